@@ -1,0 +1,56 @@
+#include "drevagsettings.h"
+#include "drevagsettings_p.h"
+
+#include <QGSettings>
+#include <QStringList>
+
+namespace zunt {
+
+DrevaGsettingsPrivate::DrevaGsettingsPrivate()
+{
+    // Opening a schema that is not installed aborts the process inside GLib.
+    if (QGSettings::isSchemaInstalled(QByteArray(StyleSchemaId)))
+        settings = std::make_unique<QGSettings>(QByteArray(StyleSchemaId), QByteArray());
+}
+
+DrevaGsettingsPrivate::~DrevaGsettingsPrivate() = default;
+
+QVariant DrevaGsettingsPrivate::getFontSize() const
+{
+    const QVariant empty = QVariant(QString(QLatin1String("")));
+    if (!settings)
+        return empty;
+    if (!settings->keys().contains(QLatin1String(SystemFontSizeKey)))
+        return empty;
+    return settings->get(QLatin1String(SystemFontSizeKey));
+}
+
+DrevaGsettings::DrevaGsettings()
+    : QObject(nullptr)
+    , d(std::make_unique<DrevaGsettingsPrivate>())
+{
+    if (d->settings) {
+        connect(d->settings.get(), &QGSettings::changed, this, [this](const QString &key) {
+            if (key == QLatin1String(SystemFontSizeKey))
+                Q_EMIT fontSizeChange(d->getFontSize());
+        });
+    }
+}
+
+DrevaGsettings::~DrevaGsettings() = default;
+
+// The one instance: built by static initialisation, before main(), and
+// destroyed after main() has returned.
+static DrevaGsettings s_instance;
+
+DrevaGsettings *DrevaGsettings::getInstance()
+{
+    return &s_instance;
+}
+
+QVariant DrevaGsettings::getFontSize() const
+{
+    return d->getFontSize();
+}
+
+} // namespace zunt

@@ -1,0 +1,30 @@
+#ifndef ZUNT_DREVAGSETTINGS_P_H
+#define ZUNT_DREVAGSETTINGS_P_H
+
+#include <QVariant>
+
+#include <memory>
+
+class QGSettings;
+
+namespace zunt {
+
+// The desktop's style schema and the one key this watcher follows, in the
+// form gsettings-qt presents keys.
+inline constexpr char StyleSchemaId[] = "org.dreva.style";
+inline constexpr char SystemFontSizeKey[] = "systemFontSize";
+
+class DrevaGsettingsPrivate
+{
+public:
+    DrevaGsettingsPrivate();
+    ~DrevaGsettingsPrivate();
+
+    QVariant getFontSize() const;
+
+    std::unique_ptr<QGSettings> settings;
+};
+
+} // namespace zunt
+
+#endif

@@ -1,0 +1,203 @@
+#include "localpeer.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QThread>
+#include <QTimer>
+#include <QtEndian>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace pova {
+
+namespace {
+
+// Every frame opens with these bytes and a big-endian payload length, so a
+// stray client is told apart from a later start before anything is buffered.
+constexpr char FrameMagic[4] = {'P', 'O', 'V', 'A'};
+constexpr int FrameHeaderBytes = 8;
+// How long a later start waits between attempts while the first instance
+// holds the lock but is not listening yet.
+constexpr int ConnectRetryMs = 10;
+
+bool peerIsSameUser(QLocalSocket *socket)
+{
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    if (getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+        return false;
+    return credentials.uid == getuid();
+}
+
+} // namespace
+
+LocalPeer::LocalPeer(const QString &runtimeDir, const QString &id, QObject *parent)
+    : QObject(parent)
+{
+    if (!runtimeDir.isEmpty()) {
+        const QDir dir(runtimeDir);
+        m_lockPath = dir.filePath(id + QLatin1String(".lock"));
+        m_socketPath = dir.filePath(id + QLatin1String(".socket"));
+    }
+}
+
+LocalPeer::~LocalPeer()
+{
+    if (m_server) {
+        m_server->close();
+        // Removed while the lock is still held, so no new first instance can
+        // have put its own socket there yet.
+        QFile::remove(m_socketPath);
+    }
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
+}
+
+QString LocalPeer::socketPath() const
+{
+    return m_socketPath;
+}
+
+bool LocalPeer::isClient()
+{
+    if (m_decided)
+        return m_client;
+    m_decided = true;
+
+    // Without a runtime directory there is nowhere private to meet: run
+    // alone rather than refuse to start.
+    if (m_lockPath.isEmpty())
+        return false;
+
+    const QByteArray lockPath = QFile::encodeName(m_lockPath);
+    m_lockFd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (m_lockFd < 0)
+        return false;
+
+    int rc;
+    do {
+        rc = ::flock(m_lockFd, LOCK_EX | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+
+    if (rc != 0) {
+        ::close(m_lockFd);
+        m_lockFd = -1;
+        m_client = (errno == EWOULDBLOCK);
+        return m_client;
+    }
+
+    listen();
+    return false;
+}
+
+void LocalPeer::listen()
+{
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    // Only the lock holder ever creates or removes the socket, so whatever
+    // is there now was left by a holder that has died.
+    QLocalServer::removeServer(m_socketPath);
+    if (!m_server->listen(m_socketPath)) {
+        delete m_server;
+        m_server = nullptr;
+        return;
+    }
+    m_server->setMaxPendingConnections(MaxPendingConnections);
+    connect(m_server, &QLocalServer::newConnection, this, &LocalPeer::acceptConnections);
+}
+
+void LocalPeer::acceptConnections()
+{
+    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        if (m_connections >= MaxPendingConnections || !peerIsSameUser(socket)) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        ++m_connections;
+        connect(socket, &QObject::destroyed, this, [this] { --m_connections; });
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrame(socket); });
+        // A client that says nothing, or never finishes, is cut off.
+        QTimer::singleShot(IdleDropMs, socket, [socket] {
+            socket->abort();
+            socket->deleteLater();
+        });
+        // Qt stops reading from the kernel once this much is buffered, so an
+        // endless stream costs no more than one message.
+        socket->setReadBufferSize(FrameHeaderBytes + MaxMessageBytes);
+        readFrame(socket);
+    }
+}
+
+void LocalPeer::readFrame(QLocalSocket *socket)
+{
+    if (socket->bytesAvailable() < FrameHeaderBytes)
+        return;
+
+    char header[FrameHeaderBytes];
+    socket->peek(header, FrameHeaderBytes);
+    const quint32 length = qFromBigEndian<quint32>(header + 4);
+    if (memcmp(header, FrameMagic, sizeof FrameMagic) != 0 || length > quint32(MaxMessageBytes)) {
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    if (socket->bytesAvailable() < FrameHeaderBytes + qint64(length))
+        return;
+
+    socket->skip(FrameHeaderBytes);
+    const QString message = QString::fromUtf8(socket->read(length));
+    // One message per connection: whatever follows is not read.
+    socket->abort();
+    socket->deleteLater();
+    Q_EMIT messageReceived(message);
+}
+
+bool LocalPeer::sendMessage(const QString &message, int timeout)
+{
+    if (m_socketPath.isEmpty())
+        return false;
+
+    const QByteArray payload = message.toUtf8();
+    if (payload.size() > MaxMessageBytes)
+        return false;
+
+    QByteArray frame(FrameMagic, sizeof FrameMagic);
+    char length[4];
+    qToBigEndian<quint32>(quint32(payload.size()), length);
+    frame.append(length, sizeof length);
+    frame.append(payload);
+
+    const QDeadlineTimer deadline(qMax(timeout, 0));
+    QLocalSocket socket;
+    for (;;) {
+        socket.connectToServer(m_socketPath);
+        if (socket.waitForConnected(int(qMax<qint64>(deadline.remainingTime(), 1))))
+            break;
+        // The first instance may hold the lock and still be setting up its
+        // listener: try again until the time is up.
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(quint64(qMin<qint64>(ConnectRetryMs, deadline.remainingTime())));
+        if (deadline.hasExpired())
+            return false;
+    }
+
+    socket.write(frame);
+    while (socket.bytesToWrite() > 0) {
+        if (deadline.hasExpired() || !socket.waitForBytesWritten(int(qMax<qint64>(deadline.remainingTime(), 1))))
+            return false;
+    }
+    socket.disconnectFromServer();
+    return true;
+}
+
+} // namespace pova

@@ -1,0 +1,56 @@
+#ifndef POVA_LOCALPEER_H
+#define POVA_LOCALPEER_H
+
+#include <QObject>
+#include <QString>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace pova {
+
+/**
+ * The rendezvous of one application per user and display: a lock file that
+ * elects the first instance and a local socket on which it listens. Both
+ * live in the user's runtime directory, which only the user can enter.
+ */
+class LocalPeer : public QObject
+{
+    Q_OBJECT
+
+public:
+    LocalPeer(const QString &runtimeDir, const QString &id, QObject *parent = nullptr);
+    ~LocalPeer() override;
+
+    /** True when another live process holds the rendezvous. Decided once. */
+    bool isClient();
+
+    bool sendMessage(const QString &message, int timeout);
+
+    QString socketPath() const;
+
+    // Limits that keep a misbehaving client from costing the GUI anything.
+    static constexpr int MaxMessageBytes = 64 * 1024;
+    static constexpr int MaxPendingConnections = 16;
+    static constexpr int IdleDropMs = 2000;
+
+Q_SIGNALS:
+    void messageReceived(const QString &message);
+
+private:
+    void listen();
+    void acceptConnections();
+    void readFrame(QLocalSocket *socket);
+
+    QString m_lockPath;
+    QString m_socketPath;
+    int m_lockFd = -1;
+    bool m_decided = false;
+    bool m_client = false;
+    int m_connections = 0;
+    QLocalServer *m_server = nullptr;
+};
+
+} // namespace pova
+
+#endif

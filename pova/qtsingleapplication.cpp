@@ -1,0 +1,144 @@
+#include "qtsingleapplication.h"
+
+#include "localpeer.h"
+
+#include <QCryptographicHash>
+#include <QEvent>
+#include <QFileInfo>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QWidget>
+
+static void initPovaResources()
+{
+    Q_INIT_RESOURCE(pova_translations);
+}
+
+namespace pova {
+
+namespace {
+
+// Two starts meet only when they share a display: ":0", ":0.0" and
+// "unix:0" name one X server, a screen number does not make another.
+QString displayName()
+{
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("xcb")) {
+        QString display = QString::fromLocal8Bit(qgetenv("DISPLAY"));
+        if (display.startsWith(QLatin1String("unix:")))
+            display.remove(0, 4);
+        const int colon = display.lastIndexOf(QLatin1Char(':'));
+        const int dot = display.indexOf(QLatin1Char('.'), colon);
+        if (colon >= 0 && dot > colon)
+            display.truncate(dot);
+        return QLatin1String("x11") + display;
+    }
+    if (platform.startsWith(QLatin1String("wayland")))
+        return QLatin1String("wayland") + QString::fromLocal8Bit(qgetenv("WAYLAND_DISPLAY"));
+    return platform;
+}
+
+} // namespace
+
+class QtSingleApplicationPrivate : public QObject
+{
+public:
+    QtSingleApplicationPrivate(QtSingleApplication *q)
+        : q(q)
+    {
+    }
+
+    // A message that comes while a modal box is open waits for the box.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide && watched == modal) {
+            watched->removeEventFilter(this);
+            modal.clear();
+            QTimer::singleShot(0, q, &QtSingleApplication::activateWindow);
+        }
+        return false;
+    }
+
+    QtSingleApplication *const q;
+    QString id;
+    LocalPeer *peer = nullptr;
+    QPointer<QWidget> activationWindow;
+    QPointer<QWidget> modal;
+};
+
+QtSingleApplication::QtSingleApplication(int &argc, char **argv, bool GUIenabled)
+    : QApplication(argc, argv, GUIenabled)
+    , d(std::make_unique<QtSingleApplicationPrivate>(this))
+{
+    initPovaResources();
+
+    QString name = QFileInfo(applicationFilePath()).fileName();
+    if (name.isEmpty())
+        name = applicationName();
+    const QByteArray display = displayName().toUtf8();
+    d->id = name + QLatin1Char('-')
+        + QString::fromLatin1(QCryptographicHash::hash(display, QCryptographicHash::Sha256).toHex().left(16));
+
+    // The runtime directory belongs to the user alone (Qt refuses one with
+    // the wrong owner and narrows its mode to 0700), so another user can
+    // neither block this instance nor talk to it.
+    const QString runtimeDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    d->peer = new LocalPeer(runtimeDir, d->id, d.get());
+    connect(d->peer, &LocalPeer::messageReceived, this, &QtSingleApplication::messageReceived);
+}
+
+QtSingleApplication::~QtSingleApplication() = default;
+
+bool QtSingleApplication::isRunning()
+{
+    return d->peer->isClient();
+}
+
+bool QtSingleApplication::sendMessage(const QString &message, int timeout)
+{
+    return d->peer->sendMessage(message, timeout);
+}
+
+void QtSingleApplication::setActivationWindow(QWidget *aw, bool activateOnMessage)
+{
+    d->activationWindow = aw;
+    disconnect(this, &QtSingleApplication::messageReceived, this, &QtSingleApplication::activateWindow);
+    if (activateOnMessage)
+        connect(this, &QtSingleApplication::messageReceived, this, &QtSingleApplication::activateWindow);
+}
+
+QWidget *QtSingleApplication::activationWindow() const
+{
+    return d->activationWindow;
+}
+
+QString QtSingleApplication::id() const
+{
+    return d->id;
+}
+
+void QtSingleApplication::activateWindow()
+{
+    QWidget *window = d->activationWindow;
+    if (!window)
+        return;
+
+    QWidget *modal = activeModalWidget();
+    if (modal && modal != window) {
+        if (d->modal != modal) {
+            if (d->modal)
+                d->modal->removeEventFilter(d.get());
+            d->modal = modal;
+            modal->installEventFilter(d.get());
+        }
+        return;
+    }
+
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace pova

@@ -1,0 +1,64 @@
+#ifndef POVA_QTSINGLEAPPLICATION_H
+#define POVA_QTSINGLEAPPLICATION_H
+
+#include <QApplication>
+
+#include <memory>
+
+namespace pova {
+
+class QtSingleApplicationPrivate;
+
+/**
+ * A widget application of which one instance runs per user and display.
+ *
+ * The first instance listens on a socket in the user's runtime directory; a
+ * later instance finds it there, hands a text over with sendMessage() and
+ * ends. Which instance is first is decided by an flock() that the kernel
+ * drops with its holder, so a crashed instance never blocks the next start.
+ */
+class QtSingleApplication : public QApplication
+{
+    Q_OBJECT
+
+public:
+    QtSingleApplication(int &argc, char **argv, bool GUIenabled = true);
+    ~QtSingleApplication() override;
+
+    /**
+     * True when another instance of this application already runs for this
+     * user on this display. The first call decides; later calls repeat it.
+     */
+    bool isRunning();
+
+    /**
+     * Delivers @p message to the running instance, waiting at most @p timeout
+     * milliseconds (also for an instance still setting up its listener).
+     * Returns whether the whole message was handed over.
+     */
+    bool sendMessage(const QString &message, int timeout = 5000);
+
+    /**
+     * The window to bring to the front when a message arrives; with
+     * @p activateOnMessage false messages are only announced.
+     */
+    void setActivationWindow(QWidget *aw, bool activateOnMessage = true);
+    QWidget *activationWindow() const;
+
+    /** The rendezvous name: application, user and display. */
+    QString id() const;
+
+public Q_SLOTS:
+    /** Restores the activation window if minimised, raises and activates it. */
+    void activateWindow();
+
+Q_SIGNALS:
+    void messageReceived(const QString &message);
+
+private:
+    std::unique_ptr<QtSingleApplicationPrivate> const d;
+};
+
+} // namespace pova
+
+#endif

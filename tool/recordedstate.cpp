@@ -1,0 +1,44 @@
+#include "recordedstate.h"
+
+#include "ubexconstants.h"
+
+#include <QFileInfo>
+#include <QSettings>
+
+namespace ubex_tool {
+
+namespace {
+
+// QSettings opens whatever the path names and parses all of it: a FIFO would
+// block the start, a huge file would stall it. The recorded state only ever
+// lives in a small plain file.
+bool isPlausibleConf(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.size() <= MaxConfBytes;
+}
+
+QVariant readValue(const QString &path, const char *group, const char *key)
+{
+    if (!isPlausibleConf(path))
+        return QString();
+    QSettings settings(path, QSettings::IniFormat);
+    settings.beginGroup(QLatin1String(group));
+    const QVariant value = settings.value(QLatin1String(key), QString());
+    settings.endGroup();
+    return value;
+}
+
+} // namespace
+
+int readRecordedPlace(const QString &path)
+{
+    return readValue(path, PlaceGroup, PlaceKey).toInt();
+}
+
+bool readRecordedP2PEnabled(const QString &path)
+{
+    return readValue(path, P2PGroup, P2PKey).toBool();
+}
+
+} // namespace ubex_tool
