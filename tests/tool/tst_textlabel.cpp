@@ -1,0 +1,189 @@
+#include <textlabel.h>
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QtTest>
+
+#include <memory>
+
+using ubex_tool::TextLabel;
+
+class TextLabelTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void elision_data();
+    void elision();
+    void emptyTextShowsNothing();
+    void resizeRedecides();
+    void filterSeesShortenedText();
+    void filterWaitsForRepaint();
+    void keepsFullTextForSizeHint();
+    void textColorTouchesTextRoleOnly();
+
+private:
+    // Paints the label now and returns what its inner label shows.
+    QLabel *paint(int width);
+    int textWidth(const QString &text) const;
+
+    std::unique_ptr<QWidget> m_window;
+    TextLabel *m_label = nullptr;
+};
+
+// Marks the row whose width is half the text's, known only once a label exists.
+static constexpr int HalfWidth = -100000;
+static const QString LongText = QStringLiteral("非应急场景，不建议修改指向 and some more words");
+
+void TextLabelTest::init()
+{
+    m_window = std::make_unique<QWidget>();
+    m_window->resize(600, 80);
+    m_label = new TextLabel(m_window.get());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TextLabelTest::cleanup()
+{
+    m_window.reset();
+}
+
+QLabel *TextLabelTest::paint(int width)
+{
+    m_label->setGeometry(0, 0, width, 30);
+    m_label->repaint();
+    return m_label->findChild<QLabel *>();
+}
+
+int TextLabelTest::textWidth(const QString &text) const
+{
+    return QFontMetrics(m_label->findChild<QLabel *>()->font()).horizontalAdvance(text);
+}
+
+void TextLabelTest::elision_data()
+{
+    QTest::addColumn<int>("extraWidth");
+    QTest::addColumn<bool>("shortened");
+
+    QTest::newRow("much wider") << 40 << false;
+    QTest::newRow("exactly as wide") << 0 << false;
+    QTest::newRow("one pixel too narrow") << -1 << true;
+    QTest::newRow("half as wide") << HalfWidth << true;
+}
+
+void TextLabelTest::elision()
+{
+    QFETCH(int, extraWidth);
+    QFETCH(bool, shortened);
+
+    m_label->setText(LongText);
+    const int full = textWidth(LongText);
+    const int width = extraWidth == HalfWidth ? full / 2 : full + extraWidth;
+    QLabel *inner = paint(width);
+
+    QCOMPARE(inner->width(), width);
+    if (shortened) {
+        QVERIFY(inner->text() != LongText);
+        QVERIFY(inner->text().endsWith(QChar(0x2026)));
+        QVERIFY(LongText.startsWith(inner->text().chopped(1)));
+        QVERIFY(textWidth(inner->text()) <= width);
+        QCOMPARE(inner->toolTip(), LongText);
+    } else {
+        QCOMPARE(inner->text(), LongText);
+        QCOMPARE(inner->toolTip(), QString());
+    }
+}
+
+void TextLabelTest::emptyTextShowsNothing()
+{
+    m_label->setText(LongText);
+    paint(20);
+    m_label->setText(QString());
+    QLabel *inner = paint(20);
+    QCOMPARE(inner->text(), QString());
+    QCOMPARE(inner->toolTip(), QString());
+}
+
+void TextLabelTest::resizeRedecides()
+{
+    m_label->setText(LongText);
+    const int full = textWidth(LongText);
+
+    QLabel *inner = paint(full + 10);
+    QCOMPARE(inner->text(), LongText);
+
+    paint(full / 3);
+    QVERIFY(inner->text().endsWith(QChar(0x2026)));
+    QCOMPARE(inner->toolTip(), LongText);
+
+    paint(full);
+    QCOMPARE(inner->text(), LongText);
+    QCOMPARE(inner->toolTip(), QString());
+}
+
+void TextLabelTest::filterSeesShortenedText()
+{
+    QStringList seen;
+    m_label->setTextFilter([&seen](QString text) {
+        seen << text;
+        return text + QStringLiteral(" [x]");
+    });
+    m_label->setText(LongText);
+    QLabel *inner = paint(textWidth(LongText) / 2);
+
+    QVERIFY(!seen.isEmpty());
+    QVERIFY(seen.last().endsWith(QChar(0x2026)));
+    QCOMPARE(inner->text(), seen.last() + QStringLiteral(" [x]"));
+    // The filtered text is shown as it comes, wider than the label or not,
+    // and the tooltip keeps the unfiltered text.
+    QCOMPARE(inner->toolTip(), LongText);
+}
+
+void TextLabelTest::filterWaitsForRepaint()
+{
+    m_label->setText(QStringLiteral("short"));
+    QLabel *inner = paint(200);
+    QCOMPARE(inner->text(), QStringLiteral("short"));
+
+    m_label->setTextFilter([](QString text) { return text.toUpper(); });
+    QCOMPARE(inner->text(), QStringLiteral("short"));
+    m_label->repaint();
+    QCOMPARE(inner->text(), QStringLiteral("SHORT"));
+
+    m_label->setTextFilter({});
+    m_label->repaint();
+    QCOMPARE(inner->text(), QStringLiteral("short"));
+}
+
+void TextLabelTest::keepsFullTextForSizeHint()
+{
+    m_label->setText(LongText);
+    paint(30);
+    // The outer label never shows its own text but keeps all of it, so that
+    // layouts size it for the whole caption.
+    QCOMPARE(m_label->text(), LongText);
+    QVERIFY(m_label->sizeHint().width() >= QFontMetrics(m_label->font()).horizontalAdvance(LongText));
+}
+
+void TextLabelTest::textColorTouchesTextRoleOnly()
+{
+    QLabel *inner = m_label->findChild<QLabel *>();
+    const QColor windowText = inner->palette().color(QPalette::WindowText);
+    const QColor red(200, 10, 10);
+
+    m_label->setTextColor(red);
+
+    for (QWidget *widget : {static_cast<QWidget *>(m_label), static_cast<QWidget *>(inner)}) {
+        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            QCOMPARE(widget->palette().color(group, QPalette::Text), red);
+        }
+        QCOMPARE(widget->palette().color(QPalette::WindowText), windowText);
+    }
+}
+
+QTEST_MAIN(TextLabelTest)
+#include "tst_textlabel.moc"
