@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing need on Debian 12.
+set -eu
+
+packages=(
+    # build
+    build-essential cmake ninja-build pkg-config
+    qtbase5-dev qttools5-dev qttools5-dev-tools libgsettings-qt-dev
+    # run: Qt's own catalogues, a CJK font and an icon theme with "dialog-warning"
+    qttranslations5-l10n fonts-wqy-zenhei adwaita-icon-theme libglib2.0-bin
+    # a private X session for the demo and the tests, and its client tools
+    xvfb openbox x11-utils xdotool imagemagick
+    # a private system bus with stand-in peers
+    dbus-daemon python3-dbusmock
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
