@@ -1,0 +1,162 @@
+#include <drevagsettings.h>
+
+#include <QGSettings>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using zunt::DrevaGsettings;
+
+namespace {
+const QByteArray SchemaId = QByteArrayLiteral("org.dreva.style");
+
+// Which desktop this run stands for, set by the suite: "full" (the schema
+// with its font size), "nokey" (the schema without it) or "none".
+QString expectedSchema()
+{
+    return QString::fromLatin1(qgetenv("UBEX_EXPECT_SCHEMA"));
+}
+
+DrevaGsettings *s_instanceBeforeApp = nullptr;
+} // namespace
+
+class DrevaGsettingsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void sameInstanceAlways();
+    void fontSizeChanges_data();
+    void fontSizeChanges();
+    void otherKeysEmitNothing();
+    void missingValueIsEmptyText();
+    void deliversOnTheMainThread();
+
+private:
+    bool hasFontSize() const { return expectedSchema() == QLatin1String("full"); }
+    std::unique_ptr<QGSettings> writer() const { return std::make_unique<QGSettings>(SchemaId); }
+};
+
+void DrevaGsettingsTest::initTestCase()
+{
+    const QString schema = expectedSchema();
+    QVERIFY2(schema == QLatin1String("full") || schema == QLatin1String("nokey") || schema == QLatin1String("none"),
+             "UBEX_EXPECT_SCHEMA must say which schema the suite installed");
+    // The run must really stand for that desktop.
+    QCOMPARE(QGSettings::isSchemaInstalled(SchemaId), schema != QLatin1String("none"));
+}
+
+void DrevaGsettingsTest::sameInstanceAlways()
+{
+    QVERIFY(s_instanceBeforeApp);
+    QCOMPARE(DrevaGsettings::getInstance(), s_instanceBeforeApp);
+    QCOMPARE(DrevaGsettings::getInstance(), DrevaGsettings::getInstance());
+    QCOMPARE(DrevaGsettings::getInstance()->metaObject()->className(), "zunt::DrevaGsettings");
+    QCOMPARE(DrevaGsettings::getInstance()->thread(), QCoreApplication::instance()->thread());
+}
+
+void DrevaGsettingsTest::fontSizeChanges_data()
+{
+    QTest::addColumn<double>("size");
+
+    QTest::newRow("12") << 12.0;
+    QTest::newRow("10.5") << 10.5;
+    QTest::newRow("negative") << -3.0;
+    QTest::newRow("zero") << 0.0;
+    QTest::newRow("back to 11") << 11.0;
+}
+
+void DrevaGsettingsTest::fontSizeChanges()
+{
+    if (!hasFontSize()) {
+        // Nothing to change: the watcher stays silent whatever happens.
+        QSignalSpy spy(DrevaGsettings::getInstance(), &DrevaGsettings::fontSizeChange);
+        if (QGSettings::isSchemaInstalled(SchemaId))
+            writer()->set(QStringLiteral("systemFont"), QStringLiteral("Other Sans"));
+        QTest::qWait(50);
+        QCOMPARE(spy.count(), 0);
+        return;
+    }
+
+    QFETCH(double, size);
+    auto settings = writer();
+    if (settings->get(QStringLiteral("systemFontSize")).toDouble() == size) {
+        // Setting the same value again is no change; move away first.
+        QSignalSpy moved(DrevaGsettings::getInstance(), &DrevaGsettings::fontSizeChange);
+        settings->set(QStringLiteral("systemFontSize"), size + 1.0);
+        QVERIFY(moved.wait(2000));
+    }
+
+    QSignalSpy spy(DrevaGsettings::getInstance(), &DrevaGsettings::fontSizeChange);
+    QVariant seenRightAfter;
+    connect(DrevaGsettings::getInstance(), &DrevaGsettings::fontSizeChange, this,
+            [&] { seenRightAfter = DrevaGsettings::getInstance()->getFontSize(); });
+    settings->set(QStringLiteral("systemFontSize"), size);
+
+    QVERIFY(spy.wait(2000));
+    QTest::qWait(20);
+    QCOMPARE(spy.count(), 1);
+    const QVariant carried = spy.at(0).at(0);
+    QCOMPARE(carried.toDouble(), size);
+    QCOMPARE(carried, seenRightAfter);
+    QCOMPARE(DrevaGsettings::getInstance()->getFontSize().toDouble(), size);
+    disconnect(DrevaGsettings::getInstance(), nullptr, this, nullptr);
+}
+
+void DrevaGsettingsTest::otherKeysEmitNothing()
+{
+    if (expectedSchema() == QLatin1String("none"))
+        QVERIFY(!QGSettings::isSchemaInstalled(SchemaId));
+
+    QSignalSpy spy(DrevaGsettings::getInstance(), &DrevaGsettings::fontSizeChange);
+    if (QGSettings::isSchemaInstalled(SchemaId)) {
+        auto settings = writer();
+        QSignalSpy seen(settings.get(), &QGSettings::changed);
+        settings->set(QStringLiteral("systemFont"), QStringLiteral("Another Sans"));
+        // The change did go round: another watcher of the schema saw it.
+        QVERIFY(seen.wait(2000));
+        QCOMPARE(seen.at(0).at(0).toString(), QStringLiteral("systemFont"));
+    }
+    QTest::qWait(50);
+    QCOMPARE(spy.count(), 0);
+}
+
+void DrevaGsettingsTest::missingValueIsEmptyText()
+{
+    const QVariant value = DrevaGsettings::getInstance()->getFontSize();
+    if (hasFontSize()) {
+        QCOMPARE(value.userType(), int(QMetaType::Double));
+        return;
+    }
+    QCOMPARE(value.userType(), int(QMetaType::QString));
+    QCOMPARE(value.toString(), QString());
+    QVERIFY(!value.toString().isNull());
+    QCOMPARE(value.toDouble(), 0.0);
+}
+
+void DrevaGsettingsTest::deliversOnTheMainThread()
+{
+    if (!hasFontSize())
+        return;
+    QThread *seenOn = nullptr;
+    QObject receiver;
+    connect(DrevaGsettings::getInstance(), &DrevaGsettings::fontSizeChange, &receiver,
+            [&] { seenOn = QThread::currentThread(); });
+    auto settings = writer();
+    settings->set(QStringLiteral("systemFontSize"), settings->get(QStringLiteral("systemFontSize")).toDouble() + 2.0);
+    QVERIFY(QTest::qWaitFor([&] { return seenOn != nullptr; }, 2000));
+    QCOMPARE(seenOn, QCoreApplication::instance()->thread());
+}
+
+int main(int argc, char **argv)
+{
+    // Asked before any application object exists.
+    s_instanceBeforeApp = DrevaGsettings::getInstance();
+    QCoreApplication app(argc, argv);
+    DrevaGsettingsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_drevagsettings.moc"
