@@ -1,9 +1,25 @@
 #include "textlabel.h"
 
+#include "utils.h"
+
+#include <drevagsettings.h>
+
 #include <QFontMetrics>
+#include <QGSettings>
 #include <QHBoxLayout>
+#include <QTimer>
+
+#include <cmath>
 
 namespace ubex_tool {
+
+namespace {
+// The desktop's style schema; its font family key as GSettings and as
+// gsettings-qt spell it, since either may be reported.
+const QByteArray StyleSchemaId = QByteArrayLiteral("org.dreva.style");
+const QLatin1String SystemFontKey("system-font");
+const QLatin1String SystemFontCamelKey("systemFont");
+} // namespace
 
 TextLabel::TextLabel(QWidget *parent)
     : QLabel(parent)
@@ -14,6 +30,21 @@ TextLabel::TextLabel(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_label);
     setLayout(layout);
+
+    connect(zunt::DrevaGsettings::getInstance(), &zunt::DrevaGsettings::fontSizeChange, this,
+            [this] { setFontSize(m_fontSize, m_bold); });
+
+    // Opening a schema that is not installed aborts the process inside GLib:
+    // without the desktop's schema the label follows the size watcher alone.
+    if (QGSettings::isSchemaInstalled(StyleSchemaId)) {
+        auto *style = new QGSettings(StyleSchemaId, QByteArray(), this);
+        connect(style, &QGSettings::changed, this, [this](const QString &key) {
+            if (key == SystemFontKey || key == SystemFontCamelKey)
+                setFontSize(m_fontSize, m_bold);
+        });
+    }
+
+    QTimer::singleShot(0, Qt::PreciseTimer, this, [this] { setFontSize(m_fontSize, m_bold); });
 }
 
 TextLabel::~TextLabel() = default;
@@ -37,6 +68,22 @@ void TextLabel::setTextColor(const QColor &color)
 void TextLabel::setTextFilter(const TextFilter &filter)
 {
     m_textFilter = filter;
+}
+
+void TextLabel::setFontSize(double size, bool bold)
+{
+    m_fontSize = size;
+    m_bold = bold;
+
+    QFont font;
+    const double points = scaledFontPointSize(size);
+    // Without a usable system font size the application's default size stays.
+    if (std::isfinite(points) && points > 0.0)
+        font.setPointSizeF(points);
+    font.setBold(bold);
+    setFont(font);
+    m_label->setFont(font);
+    update();
 }
 
 void TextLabel::paintEvent(QPaintEvent *)

@@ -14,6 +14,10 @@ namespace ubex_tool {
  *
  * The label keeps the full text as its own QLabel text, for its size hint,
  * but draws nothing itself: an inner QLabel shows the (shortened) text.
+ *
+ * Its font follows the desktop: a design size converted to points by the
+ * system font size, re-applied when that size or the system font changes.
+ * The first font is applied on the first pass of the event loop.
  */
 class TextLabel : public QLabel
 {
@@ -34,6 +38,12 @@ public:
     /** Replaces the filter; takes effect at the next repaint. An empty filter removes it. */
     void setTextFilter(const TextFilter &filter);
 
+    /**
+     * Stores the design size @p size (pixels) and the weight, and applies the
+     * font built from them; later desktop changes keep both.
+     */
+    void setFontSize(double size, bool bold);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
@@ -41,6 +51,8 @@ private:
     QString m_fullText;
     TextFilter m_textFilter;
     QLabel *m_label;
+    double m_fontSize = 14.0;
+    bool m_bold = false;
 };
 
 } // namespace ubex_tool

@@ -1,6 +1,9 @@
 #include <textlabel.h>
 
+#include <drevagsettings.h>
+
 #include <QFontMetrics>
+#include <QGSettings>
 #include <QLabel>
 #include <QtTest>
 
@@ -25,7 +28,18 @@ private Q_SLOTS:
     void keepsFullTextForSizeHint();
     void textColorTouchesTextRoleOnly();
 
+    void firstFontAfterFirstLoopPass();
+    void followsSystemFontSize();
+    void ownSettingsKeys_data();
+    void ownSettingsKeys();
+    void explicitSizeSurvivesDesktopChanges();
+    void unusableSystemSize_data();
+    void unusableSystemSize();
+
 private:
+    // Sets the desktop's system font size and waits until the watcher has told everyone.
+    void setSystemFontSize(double size);
+
     // Paints the label now and returns what its inner label shows.
     QLabel *paint(int width);
     int textWidth(const QString &text) const;
@@ -38,8 +52,19 @@ private:
 static constexpr int HalfWidth = -100000;
 static const QString LongText = QStringLiteral("非应急场景，不建议修改指向 and some more words");
 
+void TextLabelTest::setSystemFontSize(double size)
+{
+    QGSettings settings(QByteArrayLiteral("org.dreva.style"));
+    if (settings.get(QStringLiteral("systemFontSize")).toDouble() == size)
+        return;
+    QSignalSpy spy(zunt::DrevaGsettings::getInstance(), &zunt::DrevaGsettings::fontSizeChange);
+    settings.set(QStringLiteral("systemFontSize"), size);
+    QVERIFY(spy.wait(2000));
+}
+
 void TextLabelTest::init()
 {
+    setSystemFontSize(11.0);
     m_window = std::make_unique<QWidget>();
     m_window->resize(600, 80);
     m_label = new TextLabel(m_window.get());
@@ -183,6 +208,128 @@ void TextLabelTest::textColorTouchesTextRoleOnly()
         }
         QCOMPARE(widget->palette().color(QPalette::WindowText), windowText);
     }
+}
+
+static QFont fontOf(QWidget *widget)
+{
+    return widget->font();
+}
+
+void TextLabelTest::firstFontAfterFirstLoopPass()
+{
+    QWidget parent;
+    QFont parentFont;
+    parentFont.setPointSizeF(20.0);
+    parentFont.setBold(true);
+    parent.setFont(parentFont);
+
+    auto *label = new TextLabel(&parent);
+    QLabel *inner = label->findChild<QLabel *>();
+    QCOMPARE(fontOf(label).pointSizeF(), 20.0);
+    QCOMPARE(fontOf(inner).pointSizeF(), 20.0);
+    QVERIFY(fontOf(label).bold());
+
+    QCoreApplication::processEvents();
+    for (QWidget *widget : {static_cast<QWidget *>(label), static_cast<QWidget *>(inner)}) {
+        QCOMPARE(fontOf(widget).pointSizeF(), 11.55); // 14 px at 96 dpi, system size 11
+        QCOMPARE(fontOf(widget).weight(), int(QFont::Normal));
+    }
+}
+
+void TextLabelTest::followsSystemFontSize()
+{
+    QCoreApplication::processEvents();
+    QLabel *inner = m_label->findChild<QLabel *>();
+    QCOMPARE(fontOf(inner).pointSizeF(), 11.55);
+
+    setSystemFontSize(12.0);
+    QCOMPARE(fontOf(m_label).pointSizeF(), 12.6);
+    QCOMPARE(fontOf(inner).pointSizeF(), 12.6);
+}
+
+void TextLabelTest::ownSettingsKeys_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("reapplied");
+
+    QTest::newRow("systemFont") << QStringLiteral("systemFont") << true;
+    QTest::newRow("system-font") << QStringLiteral("system-font") << true;
+    // The size reaches labels through the watcher, not their own settings.
+    QTest::newRow("systemFontSize") << QStringLiteral("systemFontSize") << false;
+    QTest::newRow("styleName") << QStringLiteral("styleName") << false;
+    QTest::newRow("SystemFont") << QStringLiteral("SystemFont") << false;
+}
+
+void TextLabelTest::ownSettingsKeys()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, reapplied);
+
+    QCoreApplication::processEvents();
+    auto *settings = m_label->findChild<QGSettings *>();
+    QVERIFY(settings);
+    QLabel *inner = m_label->findChild<QLabel *>();
+    QFont marker;
+    marker.setPointSizeF(30.0);
+    m_label->setFont(marker);
+    inner->setFont(marker);
+
+    QVERIFY(QMetaObject::invokeMethod(settings, "changed", Qt::DirectConnection, Q_ARG(QString, key)));
+    QCoreApplication::processEvents();
+
+    const double expected = reapplied ? 11.55 : 30.0;
+    QCOMPARE(fontOf(m_label).pointSizeF(), expected);
+    QCOMPARE(fontOf(inner).pointSizeF(), expected);
+}
+
+void TextLabelTest::explicitSizeSurvivesDesktopChanges()
+{
+    QCoreApplication::processEvents();
+    QLabel *inner = m_label->findChild<QLabel *>();
+
+    m_label->setFontSize(16.0, true);
+    QCOMPARE(fontOf(inner).pointSizeF(), 13.2);
+    QCOMPARE(fontOf(inner).weight(), int(QFont::Bold));
+
+    setSystemFontSize(12.0);
+    QCOMPARE(fontOf(m_label).pointSizeF(), 14.4);
+    QCOMPARE(fontOf(inner).pointSizeF(), 14.4);
+    QCOMPARE(fontOf(inner).weight(), int(QFont::Bold));
+
+    QVERIFY(QMetaObject::invokeMethod(m_label->findChild<QGSettings *>(), "changed", Qt::DirectConnection,
+                                      Q_ARG(QString, QStringLiteral("systemFont"))));
+    QCOMPARE(fontOf(inner).pointSizeF(), 14.4);
+    QVERIFY(fontOf(inner).bold());
+}
+
+void TextLabelTest::unusableSystemSize_data()
+{
+    QTest::addColumn<double>("size");
+    QTest::newRow("zero") << 0.0;
+    QTest::newRow("negative") << -4.0;
+}
+
+void TextLabelTest::unusableSystemSize()
+{
+    QFETCH(double, size);
+
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type == QtWarningMsg)
+            warnings << text;
+    });
+    m_label->setFontSize(14.0, true);
+    setSystemFontSize(size);
+    qInstallMessageHandler(previous);
+    // No size of zero or less ever reaches a font (Qt would complain).
+    QCOMPARE(warnings, QStringList());
+
+    // The application's own size stays, with the stored weight.
+    QLabel *inner = m_label->findChild<QLabel *>();
+    QCOMPARE(fontOf(inner).pointSizeF(), QFont().pointSizeF());
+    QVERIFY(fontOf(inner).pointSizeF() > 0);
+    QVERIFY(fontOf(inner).bold());
 }
 
 QTEST_MAIN(TextLabelTest)
