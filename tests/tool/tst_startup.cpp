@@ -21,6 +21,7 @@ private Q_SLOTS:
     void racingStartsLeaveOne();
     void catalogues_data();
     void catalogues();
+    void startsWithoutDesktopSchema();
 };
 
 void StartupTest::secondStartHandsOver()
@@ -141,6 +142,22 @@ void StartupTest::catalogues()
     QCOMPARE(log.contains(SdkCatalogueFail), sdkFails);
     // Catalogues come before the window, and a failed one does not stop it.
     QVERIFY(run.process().state() == QProcess::Running);
+}
+
+void StartupTest::startsWithoutDesktopSchema()
+{
+    QTemporaryDir runtime;
+    QVERIFY(makePrivateRuntimeDir(runtime));
+    // A machine without the desktop's style schema anywhere.
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("GSETTINGS_SCHEMA_DIR"), QStringLiteral(UBEX_NO_SCHEMA_DIR));
+    env.insert(QStringLiteral("XDG_DATA_DIRS"), QStringLiteral(UBEX_NO_SCHEMA_DIR));
+    ToolRun run(runtime, env);
+    run.start();
+    QVERIFY2(run.waitForWindow(), qPrintable(run.log()));
+    // Past the first pass of the event loop, where the labels apply their fonts.
+    QTest::qWait(300);
+    QVERIFY2(run.process().state() == QProcess::Running, qPrintable(run.log()));
 }
 
 QTEST_GUILESS_MAIN(StartupTest)

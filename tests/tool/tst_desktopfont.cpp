@@ -1,0 +1,79 @@
+#include <textlabel.h>
+
+#include <drevagsettings.h>
+
+#include <QLabel>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QtTest>
+
+// The desktop's settings changed by another process, as a user's settings
+// panel would: the change must reach the running program's watcher and labels.
+class DesktopFontTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void changeFromAnotherProcess_data();
+    void changeFromAnotherProcess();
+
+private:
+    bool gsettingsSet(const QString &key, const QString &value);
+};
+
+bool DesktopFontTest::gsettingsSet(const QString &key, const QString &value)
+{
+    QProcess gsettings;
+    gsettings.start(QStringLiteral("gsettings"),
+                    {QStringLiteral("set"), QStringLiteral("org.dreva.style"), key, value});
+    return gsettings.waitForFinished(10000) && gsettings.exitStatus() == QProcess::NormalExit
+        && gsettings.exitCode() == 0;
+}
+
+void DesktopFontTest::initTestCase()
+{
+    QCOMPARE(qgetenv("GSETTINGS_BACKEND"), QByteArrayLiteral("keyfile"));
+    QVERIFY(!qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME"));
+    // Start from a known size, whatever an earlier run left in the key file.
+    const QVariant before = zunt::DrevaGsettings::getInstance()->getFontSize();
+    if (before.toDouble() != 10.0) {
+        QSignalSpy spy(zunt::DrevaGsettings::getInstance(), &zunt::DrevaGsettings::fontSizeChange);
+        QVERIFY(gsettingsSet(QStringLiteral("system-font-size"), QStringLiteral("10")));
+        QVERIFY(spy.wait(5000));
+    }
+}
+
+void DesktopFontTest::changeFromAnotherProcess_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<double>("points");
+
+    QTest::newRow("13") << QStringLiteral("13") << 13.65;
+    QTest::newRow("9.5") << QStringLiteral("9.5") << 9.975;
+    QTest::newRow("10") << QStringLiteral("10") << 10.5;
+}
+
+void DesktopFontTest::changeFromAnotherProcess()
+{
+    QFETCH(QString, value);
+    QFETCH(double, points);
+
+    QWidget window;
+    auto *label = new ubex_tool::TextLabel(&window);
+    label->setText(QStringLiteral("园区切换"));
+    window.show();
+    QCoreApplication::processEvents();
+
+    QSignalSpy spy(zunt::DrevaGsettings::getInstance(), &zunt::DrevaGsettings::fontSizeChange);
+    QVERIFY(gsettingsSet(QStringLiteral("system-font-size"), value));
+    QVERIFY(spy.wait(5000));
+    QCOMPARE(spy.last().at(0).toDouble(), value.toDouble());
+
+    QLabel *inner = label->findChild<QLabel *>();
+    QVERIFY(qFuzzyCompare(inner->font().pointSizeF(), points));
+    QVERIFY(qFuzzyCompare(label->font().pointSizeF(), points));
+}
+
+QTEST_MAIN(DesktopFontTest)
+#include "tst_desktopfont.moc"
