@@ -8,6 +8,20 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/support/build.sh" >/dev/null
 tool="${BUILD_DIR:-$top/build}/tool/varnel-ubex-tool"
 
+# Without the desktop's own style schema, use the stand-in one on the key-file
+# backend, so that `gsettings set org.dreva.style system-font-size 14` from
+# another terminal (with the same two variables) changes the running tool.
+if ! gsettings list-schemas 2>/dev/null | grep -qx org.dreva.style; then
+    schemas="${BUILD_DIR:-$top/build}/demo-schemas"
+    mkdir -p "$schemas"
+    cp "$top/support/schemas/"*.gschema.xml "$schemas/"
+    glib-compile-schemas "$schemas"
+    export GSETTINGS_SCHEMA_DIR="$schemas"
+    export GSETTINGS_BACKEND=${GSETTINGS_BACKEND:-keyfile}
+    echo "Desktop style schema: stand-in. Change the font size with:"
+    echo "  GSETTINGS_SCHEMA_DIR=$schemas GSETTINGS_BACKEND=$GSETTINGS_BACKEND gsettings set org.dreva.style system-font-size 14"
+fi
+
 # Without a desktop session Qt looks for icons in hicolor only; say which
 # desktop this is, as a session would, so its icon theme is used.
 export XDG_CURRENT_DESKTOP=${XDG_CURRENT_DESKTOP:-GNOME}
