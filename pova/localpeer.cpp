@@ -116,25 +116,36 @@ void LocalPeer::listen()
 void LocalPeer::acceptConnections()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        if (m_connections >= MaxPendingConnections || !peerIsSameUser(socket)) {
+        if (!peerIsSameUser(socket)) {
             socket->abort();
             socket->deleteLater();
             continue;
         }
-        ++m_connections;
-        connect(socket, &QObject::destroyed, this, [this] { --m_connections; });
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        // At the limit the longest-connected client goes, not the newcomer:
+        // a later start writes its whole message at once, so the oldest is
+        // the one most likely idle, while turning the newcomer away would
+        // lose a message its sender already counts as handed over.
+        if (m_clients.size() >= MaxPendingConnections)
+            drop(m_clients.first());
+        m_clients.append(socket);
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket] { drop(socket); });
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrame(socket); });
         // A client that says nothing, or never finishes, is cut off.
-        QTimer::singleShot(IdleDropMs, socket, [socket] {
-            socket->abort();
-            socket->deleteLater();
-        });
+        QTimer::singleShot(IdleDropMs, socket, [this, socket] { drop(socket); });
         // Qt stops reading from the kernel once this much is buffered, so an
         // endless stream costs no more than one message.
         socket->setReadBufferSize(FrameHeaderBytes + MaxMessageBytes);
         readFrame(socket);
     }
+}
+
+void LocalPeer::drop(QLocalSocket *socket)
+{
+    m_clients.removeOne(socket);
+    // Cut off first: abort() reports the disconnection, which must not come back here.
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
 }
 
 void LocalPeer::readFrame(QLocalSocket *socket)
@@ -146,8 +157,7 @@ void LocalPeer::readFrame(QLocalSocket *socket)
     socket->peek(header, FrameHeaderBytes);
     const quint32 length = qFromBigEndian<quint32>(header + 4);
     if (memcmp(header, FrameMagic, sizeof FrameMagic) != 0 || length > quint32(MaxMessageBytes)) {
-        socket->abort();
-        socket->deleteLater();
+        drop(socket);
         return;
     }
     if (socket->bytesAvailable() < FrameHeaderBytes + qint64(length))
@@ -156,8 +166,7 @@ void LocalPeer::readFrame(QLocalSocket *socket)
     socket->skip(FrameHeaderBytes);
     const QString message = QString::fromUtf8(socket->read(length));
     // One message per connection: whatever follows is not read.
-    socket->abort();
-    socket->deleteLater();
+    drop(socket);
     Q_EMIT messageReceived(message);
 }
 

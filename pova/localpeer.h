@@ -1,6 +1,7 @@
 #ifndef POVA_LOCALPEER_H
 #define POVA_LOCALPEER_H
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -41,13 +42,15 @@ private:
     void listen();
     void acceptConnections();
     void readFrame(QLocalSocket *socket);
+    void drop(QLocalSocket *socket);
 
     QString m_lockPath;
     QString m_socketPath;
     int m_lockFd = -1;
     bool m_decided = false;
     bool m_client = false;
-    int m_connections = 0;
+    // Clients being read, oldest first.
+    QList<QLocalSocket *> m_clients;
     QLocalServer *m_server = nullptr;
 };
 
