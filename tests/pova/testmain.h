@@ -1,0 +1,28 @@
+#ifndef POVA_TESTS_TESTMAIN_H
+#define POVA_TESTS_TESTMAIN_H
+
+// Qt's platform start-up looks at the user's runtime directory, creating a
+// fallback one when none is set. A test program gets a fresh private one of
+// its own instead, so that no run ever touches the machine's.
+
+#include <QByteArray>
+#include <QTemporaryDir>
+#include <QTest>
+
+#define POVA_TEST_MAIN_WITH_APP(TestObject, Application)                                                               \
+    int main(int argc, char **argv)                                                                                    \
+    {                                                                                                                  \
+        QTemporaryDir runtimeDir;                                                                                      \
+        if (!runtimeDir.isValid())                                                                                     \
+            return 1;                                                                                                  \
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir.path()));                                              \
+        Application app(argc, argv);                                                                                   \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
+        TestObject tc;                                                                                                 \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&tc, argc, argv);                                                                          \
+    }
+
+#define POVA_TEST_MAIN(TestObject) POVA_TEST_MAIN_WITH_APP(TestObject, QApplication)
+
+#endif

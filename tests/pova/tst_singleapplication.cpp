@@ -1,0 +1,600 @@
+// pova::QtSingleApplication as its users meet it: real processes started
+// side by side, a real rendezvous in a private runtime directory, real
+// local sockets from well- and ill-behaved clients.
+
+#include "probeprocess.h"
+#include "testmain.h"
+
+#include <localpeer.h>
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QtEndian>
+
+#include <algorithm>
+#include <memory>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using povatest::Probe;
+using povatest::RuntimeDir;
+
+namespace {
+
+constexpr int LaterStartTimeoutMs = 5000;
+
+// The frame header of the rendezvous protocol (see localpeer.cpp), for
+// clients that speak it badly on purpose.
+QByteArray frameHeader(quint32 length)
+{
+    char size[4];
+    qToBigEndian<quint32>(length, size);
+    return QByteArray("POVA") + QByteArray(size, 4);
+}
+
+qint64 residentKiB(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+bool isSocketFile(const QString &path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
+bool processExists(qint64 pid)
+{
+    return ::kill(pid_t(pid), 0) == 0;
+}
+
+} // namespace
+
+class tst_SingleApplication : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void rendezvousLivesInRuntimeDir();
+    void laterStartHandsOver_data();
+    void laterStartHandsOver();
+    void unusableRuntimeDirIsNeverUsed_data();
+    void unusableRuntimeDirIsNeverUsed();
+    void crashedInstanceLeavesNothingBehind_data();
+    void crashedInstanceLeavesNothingBehind();
+    void simultaneousStartsElectOne();
+    void laterStartWaitsForLateListener_data();
+    void laterStartWaitsForLateListener();
+    void unresponsiveInstanceDoesNotHoldUpLaterStart_data();
+    void unresponsiveInstanceDoesNotHoldUpLaterStart();
+    void misbehavingClientIsDropped_data();
+    void misbehavingClientIsDropped();
+    void idleClientsDoNotLockOutLaterStarts();
+    void messageDuringModalBoxWaitsForIt();
+
+private:
+    void startFirst(Probe &probe);
+    void startLater(Probe &probe, const QString &message);
+    QString socketPath(const Probe &first) const;
+
+    std::unique_ptr<RuntimeDir> m_runtime;
+};
+
+void tst_SingleApplication::init()
+{
+    m_runtime = std::make_unique<RuntimeDir>();
+    QVERIFY(m_runtime->isValid());
+}
+
+void tst_SingleApplication::cleanup()
+{
+    m_runtime.reset();
+}
+
+void tst_SingleApplication::startFirst(Probe &probe)
+{
+    probe.start();
+    QVERIFY2(probe.waitForValue(QStringLiteral("ready")), probe.diagnostics().constData());
+}
+
+// Runs a later start to its end; it must have handed over and exited 0.
+void tst_SingleApplication::startLater(Probe &probe, const QString &message)
+{
+    probe.start({QStringLiteral("--message"), message});
+    QVERIFY2(probe.waitForFinished(LaterStartTimeoutMs + 5000), probe.diagnostics().constData());
+    QVERIFY2(probe.has(QStringLiteral("handover ok")), probe.diagnostics().constData());
+    QCOMPARE(probe.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(probe.process().exitCode(), 0);
+    QVERIFY(probe.value(QStringLiteral("ready")).isNull());
+}
+
+QString tst_SingleApplication::socketPath(const Probe &first) const
+{
+    return QDir(m_runtime->path()).filePath(first.value(QStringLiteral("id")) + QLatin1String(".socket"));
+}
+
+void tst_SingleApplication::rendezvousLivesInRuntimeDir()
+{
+    Probe first(m_runtime->path());
+    startFirst(first);
+    const QString id = first.value(QStringLiteral("id"));
+    QVERIFY2(id.startsWith(QLatin1String("singleapp_probe-")), qPrintable(id));
+
+    // The lock and the socket, nothing else, and nowhere else.
+    QCOMPARE(m_runtime->entries(QStringLiteral("*")),
+             QStringList({id + QLatin1String(".lock"), id + QLatin1String(".socket")}));
+    QVERIFY(isSocketFile(socketPath(first)));
+    QCOMPARE(QFileInfo(m_runtime->path()).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ExeOther
+                                                           | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup),
+             QFile::Permissions());
+
+    // An orderly end takes the socket away; the next start finds no leftovers.
+    first.command(QStringLiteral("quit"));
+    QVERIFY(first.waitForFinished());
+    QCOMPARE(first.process().exitCode(), 0);
+    QVERIFY(!QFileInfo::exists(socketPath(first)));
+}
+
+void tst_SingleApplication::laterStartHandsOver_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("deliverable");
+
+    const int limit = pova::LocalPeer::MaxMessageBytes;
+    QTest::newRow("plain") << QStringLiteral("hello") << true;
+    QTest::newRow("empty") << QString() << true;
+    QTest::newRow("non-latin") << QStringLiteral("Grüße – 你好 ✓") << true;
+    QTest::newRow("several lines") << QStringLiteral("first\nsecond\n") << true;
+    QTest::newRow("largest allowed") << QString(limit, QLatin1Char('m')) << true;
+    QTest::newRow("one byte too long") << QString(limit + 1, QLatin1Char('m')) << false;
+}
+
+void tst_SingleApplication::laterStartHandsOver()
+{
+    QFETCH(QString, message);
+    QFETCH(bool, deliverable);
+
+    Probe first(m_runtime->path());
+    startFirst(first);
+
+    Probe later(m_runtime->path());
+    if (deliverable) {
+        startLater(later, message);
+        QVERIFY2(QTest::qWaitFor([&] { return !first.messages().isEmpty(); }), first.diagnostics().constData());
+        QCOMPARE(first.messages(), QStringList{message});
+        return;
+    }
+
+    // Refused before anything is sent: the later start says so, and the
+    // running instance hears nothing of it.
+    later.start({QStringLiteral("--message"), message});
+    QVERIFY(later.waitForFinished());
+    QVERIFY2(later.has(QStringLiteral("handover failed")), later.diagnostics().constData());
+    QCOMPARE(later.process().exitCode(), 1);
+    Probe next(m_runtime->path());
+    startLater(next, QStringLiteral("next"));
+    QVERIFY(QTest::qWaitFor([&] { return !first.messages().isEmpty(); }));
+    QCOMPARE(first.messages(), QStringList{QStringLiteral("next")});
+}
+
+void tst_SingleApplication::unusableRuntimeDirIsNeverUsed_data()
+{
+    QTest::addColumn<bool>("foreignDirectory");
+    QTest::addColumn<bool>("fallbackUsable");
+
+    // Whoever owns a directory could block us or listen in our place.
+    QTest::newRow("a file, fallback usable") << false << true;
+    QTest::newRow("another user's directory, fallback usable") << true << true;
+    QTest::newRow("another user's directory, fallback too") << true << false;
+}
+
+// Qt replaces an unusable runtime directory by a private one of its own in
+// the temporary directory, checked the same way; with neither there is
+// nowhere private to meet, and starting alone beats refusing to start.
+void tst_SingleApplication::unusableRuntimeDirIsNeverUsed()
+{
+    QFETCH(bool, foreignDirectory);
+    QFETCH(bool, fallbackUsable);
+
+    const uid_t nobody = 65534;
+    auto giveAway = [nobody](const QString &path) {
+        return ::chown(QFile::encodeName(path).constData(), nobody, nobody) == 0;
+    };
+
+    const QDir base(m_runtime->path());
+    const QString unusable = base.filePath(QStringLiteral("unusable"));
+    if (foreignDirectory) {
+        QVERIFY(QDir().mkdir(unusable));
+        QVERIFY2(giveAway(unusable), "needs root to hand a directory to another user");
+    } else {
+        QFile file(unusable);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    // Where Qt looks for its fallback, kept inside this test's own directory.
+    const QString tmp = base.filePath(QStringLiteral("tmp"));
+    QVERIFY(QDir().mkdir(tmp));
+    if (!fallbackUsable) {
+        const QString fallback = QDir(tmp).filePath(QStringLiteral("runtime-")
+                                                    + QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name));
+        QVERIFY(QDir().mkdir(fallback));
+        QVERIFY(giveAway(fallback));
+    }
+
+    Probe first(unusable);
+    Probe second(unusable);
+    first.setEnvironment(QStringLiteral("TMPDIR"), tmp);
+    second.setEnvironment(QStringLiteral("TMPDIR"), tmp);
+    startFirst(first);
+
+    second.start();
+    if (fallbackUsable) {
+        QVERIFY2(second.waitForFinished(), second.diagnostics().constData());
+        QVERIFY2(second.has(QStringLiteral("handover ok")), second.diagnostics().constData());
+        QVERIFY(QTest::qWaitFor([&] { return !first.messages().isEmpty(); }));
+    } else {
+        QVERIFY2(second.waitForValue(QStringLiteral("ready")), second.diagnostics().constData());
+        QVERIFY(first.isRunning());
+    }
+
+    if (foreignDirectory)
+        QVERIFY(QDir(unusable).isEmpty(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot));
+    else
+        QCOMPARE(QFileInfo(unusable).size(), 0);
+}
+
+void tst_SingleApplication::crashedInstanceLeavesNothingBehind_data()
+{
+    QTest::addColumn<bool>("withChild");
+    QTest::newRow("alone") << false;
+    // A program it launched lives on and must not inherit the lock.
+    QTest::newRow("with a child that outlives it") << true;
+}
+
+void tst_SingleApplication::crashedInstanceLeavesNothingBehind()
+{
+    QFETCH(bool, withChild);
+
+    auto crashed = std::make_unique<Probe>(m_runtime->path());
+    startFirst(*crashed);
+    const QString socket = socketPath(*crashed);
+
+    qint64 child = 0;
+    if (withChild) {
+        crashed->command(QStringLiteral("spawn"));
+        QVERIFY(crashed->waitForValue(QStringLiteral("spawned")));
+        child = crashed->value(QStringLiteral("spawned")).toLongLong();
+        QVERIFY(child > 0);
+        QVERIFY(processExists(child));
+    }
+    auto endChild = qScopeGuard([child] {
+        if (child > 0)
+            ::kill(pid_t(child), SIGKILL);
+    });
+
+    crashed->process().kill();
+    QVERIFY(crashed->waitForFinished());
+    QCOMPARE(crashed->process().exitStatus(), QProcess::CrashExit);
+    // The crash left its socket file; that is what the next start must cope with.
+    QVERIFY(isSocketFile(socket));
+    if (withChild)
+        QVERIFY(processExists(child));
+
+    Probe next(m_runtime->path());
+    startFirst(next);
+    QCOMPARE(next.value(QStringLiteral("id")), crashed->value(QStringLiteral("id")));
+
+    Probe later(m_runtime->path());
+    startLater(later, QStringLiteral("after the crash"));
+    QVERIFY(QTest::qWaitFor([&] { return !next.messages().isEmpty(); }));
+    QCOMPARE(next.messages(), QStringList{QStringLiteral("after the crash")});
+}
+
+void tst_SingleApplication::simultaneousStartsElectOne()
+{
+    constexpr int Starts = 20;
+    std::vector<std::unique_ptr<Probe>> probes;
+    for (int i = 0; i < Starts; ++i)
+        probes.push_back(std::make_unique<Probe>(m_runtime->path()));
+    for (int i = 0; i < Starts; ++i)
+        probes[size_t(i)]->start({QStringLiteral("--message"), QStringLiteral("start %1").arg(i)});
+
+    auto running = [&] {
+        return int(std::count_if(probes.begin(), probes.end(), [](const auto &p) { return p->isRunning(); }));
+    };
+    QVERIFY2(QTest::qWaitFor([&] { return running() <= 1; }, 30000), qPrintable(QString::number(running())));
+    QCOMPARE(running(), 1);
+
+    Probe *first = nullptr;
+    QStringList expected;
+    for (int i = 0; i < Starts; ++i) {
+        Probe *probe = probes[size_t(i)].get();
+        if (probe->isRunning()) {
+            first = probe;
+            continue;
+        }
+        QVERIFY2(probe->has(QStringLiteral("handover ok")), probe->diagnostics().constData());
+        QCOMPARE(probe->process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(probe->process().exitCode(), 0);
+        expected.append(QStringLiteral("start %1").arg(i));
+    }
+    QVERIFY(first);
+    QVERIFY2(first->waitForValue(QStringLiteral("ready")), first->diagnostics().constData());
+
+    // Handing over means arriving: every other start's message, once.
+    QVERIFY2(QTest::qWaitFor([&] { return first->messages().size() >= Starts - 1; }),
+             first->diagnostics().constData());
+    QVERIFY(first->sync());
+    QStringList received = first->messages();
+    received.sort();
+    expected.sort();
+    QCOMPARE(received, expected);
+}
+
+void tst_SingleApplication::laterStartWaitsForLateListener_data()
+{
+    QTest::addColumn<bool>("staleSocket");
+    QTest::newRow("no socket yet") << false;
+    QTest::newRow("stale socket of a crashed holder") << true;
+}
+
+// The first instance takes the lock a moment before it listens. No real
+// process can be held in that moment, so the test plays the first instance:
+// it holds the lock, lets the later start find no listener, then listens
+// with the library's own peer.
+void tst_SingleApplication::laterStartWaitsForLateListener()
+{
+    QFETCH(bool, staleSocket);
+
+    Probe idProbe(m_runtime->path());
+    idProbe.start({QStringLiteral("--id-only")});
+    QVERIFY(idProbe.waitForFinished());
+    const QString id = idProbe.value(QStringLiteral("id"));
+    QVERIFY(!id.isEmpty());
+    QVERIFY(m_runtime->entries(QStringLiteral("*")).isEmpty());
+
+    const QDir dir(m_runtime->path());
+    const QByteArray lockPath = QFile::encodeName(dir.filePath(id + QLatin1String(".lock")));
+    int lockFd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    QVERIFY(lockFd >= 0);
+    auto closeLock = qScopeGuard([&lockFd] {
+        if (lockFd >= 0)
+            ::close(lockFd);
+    });
+    QCOMPARE(::flock(lockFd, LOCK_EX | LOCK_NB), 0);
+
+    if (staleSocket) {
+        const QByteArray path = QFile::encodeName(dir.filePath(id + QLatin1String(".socket")));
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        qstrncpy(address.sun_path, path.constData(), sizeof address.sun_path);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        ::close(fd);
+        QVERIFY(isSocketFile(QFile::decodeName(path)));
+    }
+
+    Probe later(m_runtime->path());
+    later.start({QStringLiteral("--message"), QStringLiteral("late")});
+    QVERIFY(later.waitForValue(QStringLiteral("id")));
+
+    std::unique_ptr<pova::LocalPeer> listener;
+    std::unique_ptr<QSignalSpy> received;
+    // Well inside the later start's patience, but long after it found
+    // nobody listening.
+    QTimer::singleShot(LaterStartTimeoutMs / 5, [&] {
+        ::close(lockFd);
+        lockFd = -1;
+        listener = std::make_unique<pova::LocalPeer>(m_runtime->path(), id);
+        received = std::make_unique<QSignalSpy>(listener.get(), &pova::LocalPeer::messageReceived);
+        listener->isClient();
+    });
+
+    QVERIFY2(later.waitForFinished(LaterStartTimeoutMs + 5000), later.diagnostics().constData());
+    QVERIFY2(later.has(QStringLiteral("handover ok")), later.diagnostics().constData());
+    QCOMPARE(later.process().exitCode(), 0);
+    QVERIFY(listener);
+    QVERIFY(!listener->isClient());
+    QVERIFY(QTest::qWaitFor([&] { return !received->isEmpty(); }));
+    QCOMPARE(received->size(), 1);
+    QCOMPARE(received->at(0).at(0).toString(), QStringLiteral("late"));
+}
+
+void tst_SingleApplication::unresponsiveInstanceDoesNotHoldUpLaterStart_data()
+{
+    QTest::addColumn<bool>("stopped");
+    QTest::newRow("stopped") << true;
+    QTest::newRow("hung") << false;
+}
+
+void tst_SingleApplication::unresponsiveInstanceDoesNotHoldUpLaterStart()
+{
+    QFETCH(bool, stopped);
+
+    Probe first(m_runtime->path());
+    startFirst(first);
+    const pid_t pid = pid_t(first.pid());
+    if (stopped) {
+        QCOMPARE(::kill(pid, SIGSTOP), 0);
+    } else {
+        // Busy for longer than any later start waits.
+        first.command(QStringLiteral("hang %1").arg(LaterStartTimeoutMs + 10000));
+        QVERIFY(first.waitForLine(QStringLiteral("hung")));
+    }
+    auto resume = qScopeGuard([pid] { ::kill(pid, SIGCONT); });
+
+    Probe later(m_runtime->path());
+    QElapsedTimer clock;
+    clock.start();
+    later.start({QStringLiteral("--message"), QStringLiteral("while away")});
+    // Gives up or gets through within its own timeout, never hangs.
+    QVERIFY2(later.waitForFinished(LaterStartTimeoutMs + 10000), later.diagnostics().constData());
+    QVERIFY2(clock.elapsed() < LaterStartTimeoutMs + 3000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(later.process().exitStatus(), QProcess::NormalExit);
+    QVERIFY2(later.has(QStringLiteral("handover ok")) || later.has(QStringLiteral("handover failed")),
+             later.diagnostics().constData());
+    QVERIFY(later.value(QStringLiteral("ready")).isNull());
+
+    if (stopped) {
+        // Whatever got through is read once the instance runs again.
+        QCOMPARE(::kill(pid, SIGCONT), 0);
+        QVERIFY(first.sync());
+        if (later.has(QStringLiteral("handover ok"))) {
+            QVERIFY(QTest::qWaitFor([&] { return !first.messages().isEmpty(); }));
+            QCOMPARE(first.messages(), QStringList{QStringLiteral("while away")});
+        }
+    } else {
+        first.process().kill();
+        QVERIFY(first.waitForFinished());
+    }
+}
+
+void tst_SingleApplication::misbehavingClientIsDropped_data()
+{
+    QTest::addColumn<QByteArray>("opening");
+    QTest::addColumn<bool>("endless");
+
+    QTest::newRow("says nothing") << QByteArray() << false;
+    QTest::newRow("garbage") << QByteArrayLiteral("GET / HTTP/1.1\r\nHost: x\r\n\r\n") << false;
+    QTest::newRow("half a header") << QByteArrayLiteral("POV") << false;
+    QTest::newRow("absurd length") << frameHeader(0xffffffffu) << false;
+    QTest::newRow("length just over the limit") << frameHeader(pova::LocalPeer::MaxMessageBytes + 1) << false;
+    QTest::newRow("never finishes its message") << frameHeader(100) + QByteArrayLiteral("only a part") << false;
+    QTest::newRow("endless garbage") << QByteArrayLiteral("xxxxxxxx") << true;
+    QTest::newRow("endless message") << frameHeader(pova::LocalPeer::MaxMessageBytes) << true;
+}
+
+void tst_SingleApplication::misbehavingClientIsDropped()
+{
+    QFETCH(QByteArray, opening);
+    QFETCH(bool, endless);
+
+    Probe first(m_runtime->path());
+    startFirst(first);
+    const qint64 residentBefore = residentKiB(first.pid());
+    QVERIFY(residentBefore > 0);
+
+    qint64 accepted = 0;
+    QLocalSocket bad;
+    connect(&bad, &QLocalSocket::bytesWritten, &bad, [&accepted](qint64 bytes) { accepted += bytes; });
+    bad.connectToServer(socketPath(first));
+    QVERIFY2(bad.waitForConnected(5000), qPrintable(bad.errorString()));
+    bad.write(opening);
+
+    // Written as fast as the other side takes it: a reader without limits
+    // would take it all.
+    constexpr qint64 Plenty = 256 * 1024 * 1024;
+    const QByteArray chunk(1024 * 1024, 'x');
+    const bool dropped = QTest::qWaitFor(
+        [&] {
+            if (bad.state() != QLocalSocket::ConnectedState)
+                return true;
+            if (endless && accepted < Plenty && bad.bytesToWrite() < chunk.size())
+                bad.write(chunk);
+            return false;
+        },
+        pova::LocalPeer::IdleDropMs + 8000);
+    QVERIFY2(dropped, qPrintable(QStringLiteral("still connected after %1 bytes").arg(accepted)));
+    if (endless) {
+        QVERIFY2(accepted < 8 * 1024 * 1024, qPrintable(QString::number(accepted)));
+        QVERIFY2(residentKiB(first.pid()) - residentBefore < 16 * 1024,
+                 qPrintable(QStringLiteral("%1 KiB -> %2 KiB").arg(residentBefore).arg(residentKiB(first.pid()))));
+    }
+
+    // The instance is unharmed and still hears a proper start.
+    QVERIFY(first.sync());
+    Probe later(m_runtime->path());
+    startLater(later, QStringLiteral("after the bad one"));
+    QVERIFY(QTest::qWaitFor([&] { return first.messages().contains(QStringLiteral("after the bad one")); }));
+    // A complete frame followed by more is one message; anything else is none.
+    const QStringList expected = opening == frameHeader(pova::LocalPeer::MaxMessageBytes)
+        ? QStringList{QString(pova::LocalPeer::MaxMessageBytes, QLatin1Char('x')), QStringLiteral("after the bad one")}
+        : QStringList{QStringLiteral("after the bad one")};
+    QCOMPARE(first.messages(), expected);
+}
+
+void tst_SingleApplication::idleClientsDoNotLockOutLaterStarts()
+{
+    Probe first(m_runtime->path());
+    startFirst(first);
+
+    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    for (int i = 0; i < pova::LocalPeer::MaxPendingConnections + 4; ++i) {
+        idle.push_back(std::make_unique<QLocalSocket>());
+        idle.back()->connectToServer(socketPath(first));
+        QVERIFY2(idle.back()->waitForConnected(5000), qPrintable(idle.back()->errorString()));
+    }
+    QVERIFY(first.sync());
+
+    Probe later(m_runtime->path());
+    startLater(later, QStringLiteral("let me in"));
+    QVERIFY2(QTest::qWaitFor([&] { return !first.messages().isEmpty(); }, 4 * pova::LocalPeer::IdleDropMs + 5000),
+             first.diagnostics().constData());
+    QCOMPARE(first.messages(), QStringList{QStringLiteral("let me in")});
+
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return std::all_of(idle.begin(), idle.end(),
+                               [](const auto &s) { return s->state() == QLocalSocket::UnconnectedState; });
+        },
+        4 * pova::LocalPeer::IdleDropMs + 5000));
+}
+
+void tst_SingleApplication::messageDuringModalBoxWaitsForIt()
+{
+    Probe first(m_runtime->path());
+    startFirst(first);
+    first.command(QStringLiteral("minimize-button"));
+    QVERIFY(first.waitForLine(QStringLiteral("state minimized")));
+    first.command(QStringLiteral("modal"));
+    QVERIFY(first.waitForLine(QStringLiteral("modal-open")));
+
+    const QStringList sent{QStringLiteral("during the box"), QStringLiteral("and once more")};
+    for (const QString &message : sent) {
+        Probe later(m_runtime->path());
+        startLater(later, message);
+    }
+    QVERIFY(QTest::qWaitFor([&] { return first.messages().size() == sent.size(); }));
+    QCOMPARE(first.messages(), sent);
+    // Announced at once, but the window stays put while the box is up.
+    QVERIFY(first.sync());
+    QCOMPARE(first.count(QStringLiteral("state normal")), 0);
+
+    first.command(QStringLiteral("close-modal"));
+    QVERIFY(first.waitForLine(QStringLiteral("modal-closed")));
+    QVERIFY2(first.waitForLine(QStringLiteral("state normal")), first.diagnostics().constData());
+    QVERIFY(first.sync());
+    QVERIFY(first.isRunning());
+
+    // And the box leaves nothing behind that swallows the next message.
+    first.command(QStringLiteral("minimize-button"));
+    QVERIFY(QTest::qWaitFor([&] { return first.count(QStringLiteral("state minimized")) == 2; }));
+    Probe after(m_runtime->path());
+    startLater(after, QStringLiteral("after the box"));
+    QVERIFY(QTest::qWaitFor([&] { return first.count(QStringLiteral("state normal")) == 2; }));
+}
+
+POVA_TEST_MAIN(tst_SingleApplication)
+
+#include "tst_singleapplication.moc"
