@@ -4,7 +4,11 @@
 #include "textlabel.h"
 #include "ubexconstants.h"
 
+#include <kmessagebox.h>
+
 #include <QButtonGroup>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDebug>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -23,6 +27,16 @@ constexpr int Spacing = 8;
 QString underRoot(const QString &root, const char *path)
 {
     return root + QLatin1String(path);
+}
+
+// Blocks the GUI thread until the reply or the bus's default time-out.
+QDBusMessage callSystemBus(const char *service, const char *path, const char *interface, const char *method,
+                           const QVariantList &arguments)
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(QLatin1String(service), QLatin1String(path),
+                                                          QLatin1String(interface), QLatin1String(method));
+    message.setArguments(arguments);
+    return QDBusConnection::systemBus().call(message, QDBus::Block, -1);
 }
 } // namespace
 
@@ -76,15 +90,16 @@ MainWindow::MainWindow(const QString &systemRoot, QWidget *parent)
 
     switch (Place(recordedPlace)) {
     case Place::Waigaoqiao:
-        waigaoqiaoButton->setChecked(true);
+        m_appliedPlace = waigaoqiaoButton;
         break;
     case Place::Jiading:
-        jiadingButton->setChecked(true);
+        m_appliedPlace = jiadingButton;
         break;
     default:
-        domainButton->setChecked(true);
+        m_appliedPlace = domainButton;
         break;
     }
+    m_appliedPlace->setChecked(true);
 
     for (QRadioButton *button : {domainButton, waigaoqiaoButton, jiadingButton})
         connect(button, &QRadioButton::clicked, this, &MainWindow::onPlaceRadioButtonClicked);
@@ -116,7 +131,8 @@ MainWindow::MainWindow(const QString &systemRoot, QWidget *parent)
     p2pRow->addStretch(0);
 
     const bool p2pEnabled = readRecordedP2PEnabled(underRoot(systemRoot, P2PConfPath));
-    (p2pEnabled ? m_p2pOnRadioButton : m_p2pOffRadioButton)->setChecked(true);
+    m_appliedP2P = p2pEnabled ? m_p2pOnRadioButton : m_p2pOffRadioButton;
+    m_appliedP2P->setChecked(true);
     qDebug() << "上次的P2P配置：" << p2pEnabled;
 
     connect(m_p2pOnRadioButton, &QRadioButton::clicked, this, &MainWindow::onP2PRadioButtonClicked);
@@ -145,12 +161,69 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::onPlaceRadioButtonClicked()
 {
-    // Switching the place over the system bus comes with the host manager's peer.
+    auto *button = qobject_cast<QRadioButton *>(sender());
+    if (!button)
+        return;
+
+    Place place = Place::Domain;
+    if (button->text() == QStringLiteral("外高桥"))
+        place = Place::Waigaoqiao;
+    else if (button->text() == QStringLiteral("嘉定"))
+        place = Place::Jiading;
+
+    const QDBusMessage reply = callSystemBus(HollanService, ToolBoxPath, ToolBoxInterface, ChangePlaceMethod,
+                                             {QVariant::fromValue<qint32>(qint32(place))});
+    if (reply.type() == QDBusMessage::ErrorMessage) {
+        qCritical() << "ChangePlace call d-bus interface fail: " << reply.errorMessage();
+        // The service did not switch: show the place it still has. Checking
+        // from code emits no click, so this sends nothing.
+        m_appliedPlace->setChecked(true);
+        showSwitchFailed();
+        return;
+    }
+    m_appliedPlace = button;
 }
 
 void MainWindow::onP2PRadioButtonClicked()
 {
-    // Switching P2P download over the system bus comes with the software-properties peer.
+    auto *button = qobject_cast<QRadioButton *>(sender());
+    if (!button)
+        return;
+
+    const bool enable = button == m_p2pOnRadioButton;
+    const QDBusMessage reply = callSystemBus(PropertiesService, PropertiesPath, PropertiesInterface,
+                                             SetP2PSourceMethod, {enable});
+
+    bool switched = false;
+    if (reply.type() == QDBusMessage::ErrorMessage)
+        qCritical() << "switch p2p download software D-Bus interface call fail: " << reply.errorMessage();
+    else if (reply.arguments().isEmpty())
+        qCritical() << "switch p2p download software D-Bus interface return value is empty";
+    else if (!reply.arguments().constFirst().toBool())
+        qCritical() << "switch p2p download software D-Bus interface return value is false";
+    else
+        switched = true;
+
+    if (!switched) {
+        // Back to the choice from before the click, which is still in force.
+        m_appliedP2P->setChecked(true);
+        showSwitchFailed();
+        return;
+    }
+    m_appliedP2P = button;
+
+    const QDBusMessage recorded =
+        callSystemBus(HollanService, ToolPath, ToolInterface, ChangeConfMethod,
+                      {QLatin1String(P2PGroup), QLatin1String(P2PKey),
+                       enable ? QStringLiteral("true") : QStringLiteral("false")});
+    if (recorded.type() == QDBusMessage::ErrorMessage)
+        qCritical() << "switch p2p download update conf D-Bus interface call fail: " << recorded.errorMessage();
+}
+
+void MainWindow::showSwitchFailed()
+{
+    pova::KMessageBox::critical(this, QString(), QStringLiteral("切换失败"), pova::KMessageBox::Ok,
+                                pova::KMessageBox::NoButton);
 }
 
 } // namespace ubex_tool

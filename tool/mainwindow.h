@@ -3,6 +3,7 @@
 
 #include <kdialog.h>
 
+class QAbstractButton;
 class QRadioButton;
 
 namespace ubex_tool {
@@ -29,8 +30,14 @@ private Q_SLOTS:
     void onP2PRadioButtonClicked();
 
 private:
+    void showSwitchFailed();
+
     QRadioButton *m_p2pOnRadioButton;
     QRadioButton *m_p2pOffRadioButton;
+    // What the services last applied (or the files recorded), so that a
+    // failed switch puts back exactly the choice from before the click.
+    QAbstractButton *m_appliedPlace = nullptr;
+    QAbstractButton *m_appliedP2P = nullptr;
 };
 
 } // namespace ubex_tool

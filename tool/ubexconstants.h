@@ -22,6 +22,21 @@ inline constexpr qint64 MaxConfBytes = 1024 * 1024;
 inline constexpr char HandOverMessage[] = "is running";
 inline constexpr int HandOverTimeoutMs = 5000;
 
+// The host manager's service on the system bus.
+inline constexpr char HollanService[] = "com.hollan";
+inline constexpr char ToolBoxPath[] = "/com/Hollan/ToolBox";
+inline constexpr char ToolBoxInterface[] = "com.Hollan.ToolBox";
+inline constexpr char ChangePlaceMethod[] = "ChangePlace";
+inline constexpr char ToolPath[] = "/tool";
+inline constexpr char ToolInterface[] = "tool.tool";
+inline constexpr char ChangeConfMethod[] = "change3rdpartyConf";
+
+// The software-properties service, which switches the P2P download source.
+inline constexpr char PropertiesService[] = "com.varnel.software.properties";
+inline constexpr char PropertiesPath[] = "/com/varnel/software/properties";
+inline constexpr char PropertiesInterface[] = "com.varnel.software.properties.interface";
+inline constexpr char SetP2PSourceMethod[] = "setP2pSource";
+
 inline constexpr int WindowWidth = 380;
 inline constexpr int WindowHeight = 200;
 

@@ -1,0 +1,273 @@
+#include "busfixture.h"
+
+#include <QtTest>
+
+using namespace switching;
+using ubex_tool::MainWindow;
+
+class SwitchingTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+
+    void placeSwitch_data();
+    void placeSwitch();
+    void placeFailure_data();
+    void placeFailure();
+    void p2pSwitch_data();
+    void p2pSwitch();
+    void clicksDuringABlockingCall();
+
+private:
+    PrivateSystemBus m_bus;
+};
+
+void SwitchingTest::initTestCase()
+{
+    QVERIFY(m_bus.start());
+}
+
+void SwitchingTest::placeSwitch_data()
+{
+    QTest::addColumn<int>("recorded");
+    QTest::addColumn<QString>("click");
+    QTest::addColumn<int>("value");
+
+    QTest::newRow("外高桥") << 0 << QStringLiteral("外高桥") << 1;
+    QTest::newRow("嘉定") << 0 << QStringLiteral("嘉定") << 2;
+    QTest::newRow("域名") << 2 << QStringLiteral("域名") << 0;
+    QTest::newRow("the checked one again") << 1 << QStringLiteral("外高桥") << 1;
+}
+
+void SwitchingTest::placeSwitch()
+{
+    QFETCH(int, recorded);
+    QFETCH(QString, click);
+    QFETCH(int, value);
+
+    StandInPeers peers;
+    QVERIFY(peers.start());
+    Window w(recorded, false);
+    CriticalLog log;
+    BoxCatcher boxes(w.window.get());
+
+    QTest::mouseClick(w.button(click), Qt::LeftButton);
+    QCoreApplication::processEvents();
+
+    const QList<RecordedCall> calls = peers.calls();
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls[0].service, QStringLiteral("com.hollan"));
+    QCOMPARE(calls[0].path, QStringLiteral("/com/Hollan/ToolBox"));
+    QCOMPARE(calls[0].interface, QStringLiteral("com.Hollan.ToolBox"));
+    QCOMPARE(calls[0].member, QStringLiteral("ChangePlace"));
+    QCOMPARE(calls[0].signature, QStringLiteral("i"));
+    QCOMPARE(calls[0].arguments, QVariantList{qlonglong(value)});
+
+    QCOMPARE(w.checked(), checkedPair(click, QStringLiteral("关")));
+    QCOMPARE(log.lines(), QStringList());
+    QCOMPARE(boxes.boxes().size(), 0);
+}
+
+void SwitchingTest::placeFailure_data()
+{
+    QTest::addColumn<QStringList>("peerArguments");
+    QTest::addColumn<int>("recorded");
+    QTest::addColumn<QString>("click");
+    QTest::addColumn<QString>("errorText");
+    QTest::addColumn<QString>("stays");
+
+    const QStringList refuse{QStringLiteral("--answer"), QStringLiteral("ChangePlace=error:com.hollan.Error.Busy:place busy")};
+    QTest::newRow("error reply") << refuse << 0 << QStringLiteral("嘉定") << QStringLiteral("place busy")
+                                 << QStringLiteral("域名");
+    QTest::newRow("error reply, from 外高桥") << refuse << 1 << QStringLiteral("域名") << QStringLiteral("place busy")
+                                             << QStringLiteral("外高桥");
+    QTest::newRow("error on the checked one") << refuse << 2 << QStringLiteral("嘉定") << QStringLiteral("place busy")
+                                              << QStringLiteral("嘉定");
+    QTest::newRow("host manager absent") << QStringList{QStringLiteral("--own"), QStringLiteral("properties")} << 0
+                                         << QStringLiteral("外高桥") << ServiceUnknown.arg(QStringLiteral("com.hollan"))
+                                         << QStringLiteral("域名");
+    QTest::newRow("wrong signature refused by the service")
+        << QStringList{QStringLiteral("--answer"), QStringLiteral("ChangePlace=error:org.freedesktop.DBus.Error.InvalidArgs:")}
+        << 0 << QStringLiteral("外高桥") << QString() << QStringLiteral("域名");
+}
+
+void SwitchingTest::placeFailure()
+{
+    QFETCH(QStringList, peerArguments);
+    QFETCH(int, recorded);
+    QFETCH(QString, click);
+    QFETCH(QString, errorText);
+    QFETCH(QString, stays);
+
+    StandInPeers peers;
+    QVERIFY(peers.start(peerArguments));
+    Window w(recorded, true);
+    CriticalLog log;
+    BoxCatcher boxes(w.window.get());
+
+    QTest::mouseClick(w.button(click), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return !boxes.boxes().isEmpty(); }, 5000));
+    QCoreApplication::processEvents();
+
+    QCOMPARE(log.lines(), QStringList{QStringLiteral("ChangePlace call d-bus interface fail:  \"%1\"").arg(errorText)});
+    // Back to the place the service still has, before the box shows, and
+    // putting it back sent nothing.
+    QCOMPARE(w.checked(), checkedPair(stays, QStringLiteral("开")));
+    const SeenBox box = boxes.boxes().constFirst();
+    QCOMPARE(boxes.boxes().size(), 1);
+    QCOMPARE(box.checked, checkedPair(stays, QStringLiteral("开")));
+    QCOMPARE(box.text, QStringLiteral("切换失败"));
+    QCOMPARE(box.title, QString());
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+    QCOMPARE(box.parent, static_cast<QWidget *>(w.window.get()));
+    QVERIFY(box.modal);
+
+    const QList<RecordedCall> calls = peers.calls();
+    QCOMPARE(calls.size(), peerArguments.contains(QStringLiteral("--own")) ? 0 : 1);
+}
+
+void SwitchingTest::p2pSwitch_data()
+{
+    QTest::addColumn<QStringList>("peerArguments");
+    QTest::addColumn<bool>("recorded");
+    QTest::addColumn<QString>("click");
+    QTest::addColumn<QString>("logLine");
+    QTest::addColumn<QString>("checkedAfter");
+    QTest::addColumn<bool>("box");
+    QTest::addColumn<bool>("recordCall");
+
+    const QString callFail = QStringLiteral("switch p2p download software D-Bus interface call fail:  \"%1\"");
+    const QString empty = QStringLiteral("switch p2p download software D-Bus interface return value is empty");
+    const QString isFalse = QStringLiteral("switch p2p download software D-Bus interface return value is false");
+    const QString confFail = QStringLiteral("switch p2p download update conf D-Bus interface call fail:  \"%1\"");
+    const QString on = QStringLiteral("开");
+    const QString off = QStringLiteral("关");
+    auto answer = [](const char *spec) { return QStringList{QStringLiteral("--answer"), QLatin1String(spec)}; };
+
+    QTest::newRow("on, confirmed") << answer("setP2pSource=b:true") << false << on << QString() << on << false << true;
+    QTest::newRow("off, confirmed") << answer("setP2pSource=b:true") << true << off << QString() << off << false << true;
+    QTest::newRow("off, answered false") << answer("setP2pSource=b:false") << true << off << isFalse << on << true
+                                         << false;
+    QTest::newRow("on, empty reply") << answer("setP2pSource=none") << false << on << empty << off << true << false;
+    QTest::newRow("on, error reply") << answer("setP2pSource=error:com.varnel.Error.Failed:no source") << false << on
+                                     << callFail.arg(QStringLiteral("no source")) << off << true << false;
+    QTest::newRow("on, service absent") << QStringList{QStringLiteral("--own"), QStringLiteral("hollan")} << false << on
+                                        << callFail.arg(ServiceUnknown.arg(QStringLiteral("com.varnel.software.properties")))
+                                        << off << true << false;
+    QTest::newRow("on again, answered false") << answer("setP2pSource=b:false") << true << on << isFalse << on << true
+                                              << false;
+    QTest::newRow("off again, error reply") << answer("setP2pSource=error:com.varnel.Error.Failed:x") << false << off
+                                            << callFail.arg(QStringLiteral("x")) << off << true << false;
+    // Replies of the wrong type are read by Qt's conversion to a boolean.
+    QTest::newRow("string \"false\"") << answer("setP2pSource=s:false") << false << on << isFalse << off << true << false;
+    QTest::newRow("empty string") << answer("setP2pSource=s:") << false << on << isFalse << off << true << false;
+    QTest::newRow("int 0") << answer("setP2pSource=i:0") << false << on << isFalse << off << true << false;
+    QTest::newRow("int 1") << answer("setP2pSource=i:1") << false << on << QString() << on << false << true;
+    QTest::newRow("record refused")
+        << answer("setP2pSource=b:true") + answer("change3rdpartyConf=error:com.hollan.Error.ReadOnly:read-only")
+        << false << on << confFail.arg(QStringLiteral("read-only")) << on << false << true;
+    QTest::newRow("record, host manager absent")
+        << QStringList{QStringLiteral("--own"), QStringLiteral("properties")} << true << off
+        << confFail.arg(ServiceUnknown.arg(QStringLiteral("com.hollan"))) << off << false << true;
+}
+
+void SwitchingTest::p2pSwitch()
+{
+    QFETCH(QStringList, peerArguments);
+    QFETCH(bool, recorded);
+    QFETCH(QString, click);
+    QFETCH(QString, logLine);
+    QFETCH(QString, checkedAfter);
+    QFETCH(bool, box);
+    QFETCH(bool, recordCall);
+
+    StandInPeers peers;
+    QVERIFY(peers.start(peerArguments));
+    Window w(1, recorded);
+    CriticalLog log;
+    BoxCatcher boxes(w.window.get());
+
+    QTest::mouseClick(w.button(click), Qt::LeftButton);
+    if (box)
+        QVERIFY(QTest::qWaitFor([&] { return !boxes.boxes().isEmpty(); }, 5000));
+    QTest::qWait(20);
+
+    QCOMPARE(log.lines(), logLine.isEmpty() ? QStringList() : QStringList{logLine});
+    QCOMPARE(w.checked(), checkedPair(QStringLiteral("外高桥"), checkedAfter));
+    QCOMPARE(boxes.boxes().size(), box ? 1 : 0);
+    if (box) {
+        const SeenBox seen = boxes.boxes().constFirst();
+        QCOMPARE(seen.text, QStringLiteral("切换失败"));
+        QCOMPARE(seen.title, QString());
+        QCOMPARE(seen.icon, QMessageBox::Critical);
+        QCOMPARE(seen.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+        QCOMPARE(seen.parent, static_cast<QWidget *>(w.window.get()));
+        // The buttons went back before the box was shown.
+        QCOMPARE(seen.checked, checkedPair(QStringLiteral("外高桥"), checkedAfter));
+    }
+
+    const bool on = click == QStringLiteral("开");
+    QList<RecordedCall> calls = peers.calls();
+    if (!peerArguments.contains(QStringLiteral("--own")) || peerArguments.contains(QStringLiteral("properties"))) {
+        QVERIFY(!calls.isEmpty());
+        const RecordedCall first = calls.takeFirst();
+        QCOMPARE(first.service, QStringLiteral("com.varnel.software.properties"));
+        QCOMPARE(first.path, QStringLiteral("/com/varnel/software/properties"));
+        QCOMPARE(first.interface, QStringLiteral("com.varnel.software.properties.interface"));
+        QCOMPARE(first.member, QStringLiteral("setP2pSource"));
+        QCOMPARE(first.signature, QStringLiteral("b"));
+        QCOMPARE(first.arguments, QVariantList{on});
+    }
+    if (recordCall && !peerArguments.contains(QStringLiteral("--own"))) {
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls[0].service, QStringLiteral("com.hollan"));
+        QCOMPARE(calls[0].path, QStringLiteral("/tool"));
+        QCOMPARE(calls[0].interface, QStringLiteral("tool.tool"));
+        QCOMPARE(calls[0].member, QStringLiteral("change3rdpartyConf"));
+        QCOMPARE(calls[0].signature, QStringLiteral("sss"));
+        QCOMPARE(calls[0].arguments, (QVariantList{QStringLiteral("P2PControl"), QStringLiteral("Enable"),
+                                                   on ? QStringLiteral("true") : QStringLiteral("false")}));
+    } else {
+        // No record asked for, and reverting asked for nothing either.
+        QCOMPARE(calls.size(), 0);
+    }
+}
+
+void SwitchingTest::clicksDuringABlockingCall()
+{
+    StandInPeers peers;
+    QVERIFY(peers.start({QStringLiteral("--delay"), QStringLiteral("ChangePlace=300")}));
+    Window w(0, false);
+    CriticalLog log;
+
+    // Two more clicks arrive while the first call blocks the GUI thread:
+    // they wait in the queue and are handled afterwards, one after another.
+    auto postClick = [](QWidget *target) {
+        const QPoint at = target->rect().center();
+        QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, at, target->mapToGlobal(at),
+                                                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, at, target->mapToGlobal(at),
+                                                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    };
+    postClick(w.button(QStringLiteral("嘉定")));
+    postClick(w.button(QStringLiteral("域名")));
+    QTest::mouseClick(w.button(QStringLiteral("外高桥")), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return peers.calls().size() == 3 && peers.calls().last().answered >= 0; }, 5000));
+
+    const QList<RecordedCall> calls = peers.calls();
+    QCOMPARE(calls[0].arguments, QVariantList{qlonglong(1)});
+    QCOMPARE(calls[1].arguments, QVariantList{qlonglong(2)});
+    QCOMPARE(calls[2].arguments, QVariantList{qlonglong(0)});
+    // Never two at once: each call came after the one before was answered.
+    QVERIFY(calls[1].received >= calls[0].answered);
+    QVERIFY(calls[2].received >= calls[1].answered);
+    QCoreApplication::processEvents();
+    QCOMPARE(w.checked(), checkedPair(QStringLiteral("域名"), QStringLiteral("关")));
+    QCOMPARE(log.lines(), QStringList());
+}
+
+QTEST_MAIN(SwitchingTest)
+#include "tst_switching.moc"
