@@ -11,7 +11,7 @@ packages=(
     # a private X session for the demo and the tests, and its client tools
     xvfb openbox x11-utils xdotool imagemagick
     # a private system bus with stand-in peers
-    dbus-daemon python3-dbusmock
+    dbus-daemon
 )
 
 missing=()

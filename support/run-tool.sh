@@ -6,7 +6,11 @@ set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/support/install-deps.sh"
 "$top/support/build.sh" >/dev/null
-tool="${BUILD_DIR:-$top/build}/tool/varnel-ubex-tool"
+build="${BUILD_DIR:-$top/build}"
+tool="$build/tool/varnel-ubex-tool"
+# The services the tool calls are stand-ins on a private system bus, so every
+# button can be tried; what they are asked is printed as it happens.
+on_bus=("$top/support/with-standin-bus.sh" "$build/support/peers/ubex-standin-peers")
 
 # Without the desktop's own style schema, use the stand-in one on the key-file
 # backend, so that `gsettings set org.dreva.style system-font-size 14` from
@@ -27,7 +31,7 @@ fi
 export XDG_CURRENT_DESKTOP=${XDG_CURRENT_DESKTOP:-GNOME}
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
-    exec "$tool"
+    exec "${on_bus[@]}" "$tool"
 fi
 
-exec "$top/support/with-xsession.sh" "$top/support/show-headless.sh" "$tool"
+exec "$top/support/with-xsession.sh" "${on_bus[@]}" "$top/support/show-headless.sh" "$tool"
