@@ -1,6 +1,6 @@
 #include "utils.h"
 
-#include <drevagsettings.h>
+#include <fontsize.h>
 
 #include <QColor>
 #include <QDebug>
@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPixmap>
-#include <QWidget>
 
 #include <cmath>
 
@@ -21,9 +20,6 @@ namespace ubex_tool {
 
 namespace {
 
-// The system font size that the design sizes are drawn for.
-constexpr int ReferenceSystemFontSize = 10;
-constexpr double FallbackDpi = 96.0;
 const char *const SizeUnits[] = {"B", "KB", "MB", "GB"};
 
 // What QDir::AllEntries lists without QDir::Hidden and QDir::System: plain
@@ -82,17 +78,8 @@ void removeTree(int dirFd, const QString &dirPath)
 
 double scaledFontPointSize(double size)
 {
-    double dpi;
-    {
-        QWidget probe;
-        dpi = double(probe.logicalDpiX());
-    }
-    if (dpi < 1.0)
-        dpi = FallbackDpi;
-    const double points = size * 72.0 / dpi;
-    const double scaled = points / double(ReferenceSystemFontSize);
-    const double system = zunt::DrevaGsettings::getInstance()->getFontSize().toDouble();
-    return scaled * system;
+    // The library converts the same way for its own labels.
+    return zunt::scaledFontPointSize(size);
 }
 
 QPixmap recolorPixmap(const QPixmap &pixmap, const QColor &color)
