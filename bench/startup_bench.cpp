@@ -580,6 +580,8 @@ int main(int argc, char **argv)
     std::fprintf(csv, "phase,program,round,ms,managed_ms,rss_kib,anon_kib,file_kib,shmem_kib,pss_kib\n");
 
     XWatch x;
+    if (std::getenv("QT_XCB_GL_INTEGRATION"))
+        std::printf("note: QT_XCB_GL_INTEGRATION is left out of the programs' environment\n");
     std::printf("display %s, %d start-up rounds, %d hand-over rounds, settle %d ms\n", std::getenv("DISPLAY"),
                 o.rounds, o.handoverRounds, o.settleMs);
 
