@@ -1,0 +1,37 @@
+#include "radiuswidget.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+
+namespace zunt {
+
+RadiusWidget::RadiusWidget(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+RadiusWidget::~RadiusWidget() = default;
+
+void RadiusWidget::setColorRole(QPalette::ColorRole role)
+{
+    m_colorRole = role;
+}
+
+void RadiusWidget::setRadius(int radius)
+{
+    m_radius = radius;
+}
+
+void RadiusWidget::paintEvent(QPaintEvent *)
+{
+    // The application palette, not the widget's: panels follow the theme
+    // whatever palette their surroundings were given.
+    const QColor color = QGuiApplication::palette().color(m_colorRole);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QBrush(color, Qt::SolidPattern));
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(rect(), double(m_radius), double(m_radius), Qt::AbsoluteSize);
+}
+
+} // namespace zunt

@@ -1,0 +1,185 @@
+#include <scorewidget.h>
+
+#include <QLabel>
+#include <QtTest>
+
+using zunt::ScoreWidget;
+
+namespace {
+
+QImage solid(const QColor &color, const QSize &size = QSize(16, 16))
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(color);
+    return image;
+}
+
+QList<QLabel *> positions(const ScoreWidget &widget)
+{
+    QList<QLabel *> labels = widget.findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+    std::sort(labels.begin(), labels.end(), [](QLabel *a, QLabel *b) { return a->x() < b->x(); });
+    return labels;
+}
+
+// What each position shows: "F" filled, "E" empty, "-" nothing.
+QString shown(const ScoreWidget &widget)
+{
+    QString out;
+    for (QLabel *label : positions(widget)) {
+        const QPixmap *pixmap = label->pixmap();
+        if (!pixmap || pixmap->isNull()) {
+            out += QLatin1Char('-');
+            continue;
+        }
+        const QColor c = pixmap->toImage().pixelColor(8, 8);
+        out += c == QColor(Qt::red) ? QLatin1Char('F') : c == QColor(Qt::blue) ? QLatin1Char('E') : QLatin1Char('?');
+    }
+    return out;
+}
+
+// Sees whether a press, after the score widget's filter, still reached the
+// label: a label ignores presses, so the widget then gets it as its parent.
+class PressWitness : public QObject
+{
+public:
+    int presses = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            ++presses;
+        return false;
+    }
+};
+
+} // namespace
+
+class ScoreWidgetTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void newWidget();
+    void imagesResetToFive();
+    void pressChoosesScore_data();
+    void pressChoosesScore();
+    void outOfRangeKeepsPixmaps_data();
+    void outOfRangeKeepsPixmaps();
+    void scoreWithoutImages();
+    void squeezedWithoutSmoothing();
+};
+
+void ScoreWidgetTest::newWidget()
+{
+    ScoreWidget widget;
+    QCOMPARE(widget.size(), QSize(112, 16));
+    QCOMPARE(widget.minimumSize(), QSize(112, 16));
+    QCOMPARE(widget.maximumSize(), QSize(112, 16));
+    QCOMPARE(widget.score(), 5);
+    QCOMPARE(positions(widget).size(), 5);
+    QCOMPARE(shown(widget), QStringLiteral("-----"));
+}
+
+void ScoreWidgetTest::imagesResetToFive()
+{
+    ScoreWidget widget;
+    widget.setImages(solid(Qt::red), solid(Qt::blue));
+    widget.setScore(2);
+    QCOMPARE(shown(widget), QStringLiteral("FFEEE"));
+
+    widget.setImages(solid(Qt::red), solid(Qt::blue));
+    QCOMPARE(widget.score(), 5);
+    QCOMPARE(shown(widget), QStringLiteral("FFFFF"));
+    for (QLabel *label : positions(widget))
+        QCOMPARE(label->pixmap()->size(), QSize(16, 16));
+}
+
+void ScoreWidgetTest::pressChoosesScore_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("buttonValue");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("1") << 1 << int(Qt::LeftButton) << QStringLiteral("FEEEE");
+    QTest::newRow("3") << 3 << int(Qt::LeftButton) << QStringLiteral("FFFEE");
+    QTest::newRow("5") << 5 << int(Qt::LeftButton) << QStringLiteral("FFFFF");
+    QTest::newRow("3, right button") << 3 << int(Qt::RightButton) << QStringLiteral("FFFEE");
+}
+
+void ScoreWidgetTest::pressChoosesScore()
+{
+    QFETCH(int, position);
+    QFETCH(int, buttonValue);
+    const auto button = Qt::MouseButton(buttonValue);
+    QFETCH(QString, expected);
+
+    ScoreWidget widget;
+    widget.setImages(solid(Qt::red), solid(Qt::blue));
+    widget.setScore(2);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    PressWitness witness;
+    widget.installEventFilter(&witness);
+
+    QLabel *label = positions(widget).at(position - 1);
+    QTest::mousePress(label, button, Qt::NoModifier, QPoint(8, 8));
+    QCOMPARE(widget.score(), position);
+    QCOMPARE(shown(widget), expected);
+    QCOMPARE(witness.presses, 1);
+
+    // A release alone changes nothing.
+    widget.setScore(2);
+    QTest::mouseRelease(label, button, Qt::NoModifier, QPoint(8, 8));
+    QCOMPARE(widget.score(), 2);
+}
+
+void ScoreWidgetTest::outOfRangeKeepsPixmaps_data()
+{
+    QTest::addColumn<int>("score");
+    QTest::newRow("0") << 0;
+    QTest::newRow("-1") << -1;
+    QTest::newRow("7") << 7;
+}
+
+void ScoreWidgetTest::outOfRangeKeepsPixmaps()
+{
+    QFETCH(int, score);
+    ScoreWidget widget;
+    widget.setImages(solid(Qt::red), solid(Qt::blue));
+    widget.setScore(3);
+    widget.setScore(score);
+    QCOMPARE(widget.score(), score);
+    QCOMPARE(shown(widget), QStringLiteral("FFFEE"));
+}
+
+void ScoreWidgetTest::scoreWithoutImages()
+{
+    ScoreWidget widget;
+    widget.setScore(2);
+    QCOMPARE(widget.score(), 2);
+    QCOMPARE(shown(widget), QStringLiteral("-----"));
+}
+
+void ScoreWidgetTest::squeezedWithoutSmoothing()
+{
+    // Red and green columns of one pixel: any smoothing would blend them.
+    QImage striped(32, 20, QImage::Format_ARGB32);
+    for (int x = 0; x < 32; ++x) {
+        for (int y = 0; y < 20; ++y)
+            striped.setPixelColor(x, y, x % 2 ? QColor(Qt::green) : QColor(Qt::red));
+    }
+    ScoreWidget widget;
+    widget.setImages(striped, solid(Qt::blue));
+
+    const QImage shownImage = positions(widget).at(0)->pixmap()->toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(shownImage.size(), QSize(16, 16));
+    for (int x = 0; x < 16; ++x) {
+        for (int y = 0; y < 16; ++y) {
+            const QColor c = shownImage.pixelColor(x, y);
+            QVERIFY2(c == QColor(Qt::red) || c == QColor(Qt::green), qPrintable(c.name()));
+        }
+    }
+    QCOMPARE(shownImage, striped.scaled(16, 16, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+}
+
+QTEST_MAIN(ScoreWidgetTest)
+#include "tst_scorewidget.moc"
