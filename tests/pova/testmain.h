@@ -5,7 +5,9 @@
 // fallback one when none is set. A test program gets a fresh private one of
 // its own instead, so that no run ever touches the machine's.
 
+#include <QApplication>
 #include <QByteArray>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 

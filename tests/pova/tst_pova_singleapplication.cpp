@@ -483,6 +483,7 @@ void tst_SingleApplication::misbehavingClientIsDropped_data()
     QTest::newRow("never finishes its message") << frameHeader(100) + QByteArrayLiteral("only a part") << false;
     QTest::newRow("endless garbage") << QByteArrayLiteral("xxxxxxxx") << true;
     QTest::newRow("endless message") << frameHeader(pova::LocalPeer::MaxMessageBytes) << true;
+    QTest::newRow("endless stream after an absurd length") << frameHeader(0xffffffffu) << true;
 }
 
 void tst_SingleApplication::misbehavingClientIsDropped()
@@ -597,4 +598,4 @@ void tst_SingleApplication::messageDuringModalBoxWaitsForIt()
 
 POVA_TEST_MAIN(tst_SingleApplication)
 
-#include "tst_singleapplication.moc"
+#include "tst_pova_singleapplication.moc"

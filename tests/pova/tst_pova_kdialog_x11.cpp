@@ -1,0 +1,182 @@
+// pova::KDialog under a real X server and window manager: what the window
+// manager is told about the window, and what it does with it.
+
+#include "testmain.h"
+#include "xtools.h"
+
+#include <kdialog.h>
+
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTest>
+#include <QWindow>
+
+using namespace povatest;
+
+class tst_KDialogX11 : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+
+    void titleReachesWindowManager_data();
+    void titleReachesWindowManager();
+    void titleButtonsReachWindowManager();
+    void draggingTitleBarMovesWindow();
+
+private:
+    void showManaged(pova::KDialog &dialog);
+};
+
+void tst_KDialogX11::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    const QString missing = missingTool({QStringLiteral("xprop"), QStringLiteral("xdotool")});
+    QVERIFY2(missing.isEmpty(), qPrintable(missing + QLatin1String(" is not installed")));
+}
+
+void tst_KDialogX11::showManaged(pova::KDialog &dialog)
+{
+    dialog.resize(420, 300);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const quint64 window = dialog.winId();
+    QVERIFY(QTest::qWaitFor([&] { return wmState(window) == QLatin1String("Normal") && activeWindow() == window; }));
+}
+
+void tst_KDialogX11::titleReachesWindowManager_data()
+{
+    QTest::addColumn<QString>("title");
+    // The older WM_NAME carries what the application's locale can encode.
+    QTest::addColumn<bool>("legacyNameExact");
+    QTest::newRow("plain") << QStringLiteral("Ubex settings") << true;
+    QTest::newRow("non-latin") << QStringLiteral("Ubex – 设置 ✓") << false;
+}
+
+void tst_KDialogX11::titleReachesWindowManager()
+{
+    QFETCH(QString, title);
+    QFETCH(bool, legacyNameExact);
+
+    pova::KDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("first title"));
+    showManaged(dialog);
+    if (QTest::currentTestFailed())
+        return;
+    const quint64 window = dialog.winId();
+    QTRY_COMPARE(textProperty(window, QStringLiteral("_NET_WM_NAME")), QByteArrayLiteral("first title"));
+
+    // Changed while shown, as the tool does when its page changes.
+    dialog.setWindowTitle(title);
+    QTRY_COMPARE(QString::fromUtf8(textProperty(window, QStringLiteral("_NET_WM_NAME"))), title);
+    // The older name, for window managers and tools that read only that.
+    auto legacyName = [window] {
+        return runTool(QStringLiteral("xprop"),
+                       {QStringLiteral("-id"), QString::number(window), QStringLiteral("-notype"), QStringLiteral("WM_NAME")})
+            .trimmed();
+    };
+    if (legacyNameExact) {
+        QTRY_COMPARE(legacyName(), QStringLiteral("WM_NAME = \"%1\"").arg(title));
+    } else {
+        QTRY_VERIFY2(legacyName().startsWith(QLatin1String("WM_NAME = \"Ubex ")), qPrintable(legacyName()));
+    }
+}
+
+void tst_KDialogX11::titleButtonsReachWindowManager()
+{
+    pova::KDialog dialog;
+    showManaged(dialog);
+    if (QTest::currentTestFailed())
+        return;
+    const quint64 window = dialog.winId();
+
+    QTest::mouseClick(dialog.maximumButton(), Qt::LeftButton);
+    QTRY_VERIFY(netWmState(window).contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT")));
+    QVERIFY(netWmState(window).contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_HORZ")));
+    QTRY_VERIFY(dialog.isMaximized());
+    QCOMPARE(dialog.maximumButton()->accessibleName(), QStringLiteral("Restore"));
+
+    QTest::mouseClick(dialog.maximumButton(), Qt::LeftButton);
+    QTRY_VERIFY(!netWmState(window).contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT")));
+    QTRY_VERIFY(!dialog.isMaximized());
+    QCOMPARE(dialog.maximumButton()->accessibleName(), QStringLiteral("Maximize"));
+
+    QTest::mouseClick(dialog.minimumButton(), Qt::LeftButton);
+    QTRY_COMPARE(wmState(window), QStringLiteral("Iconic"));
+    QVERIFY(netWmState(window).contains(QStringLiteral("_NET_WM_STATE_HIDDEN")));
+    QTRY_VERIFY(dialog.isMinimized());
+}
+
+namespace {
+
+// Sees the title bar's mouse presses before the dialog does.
+class PressWatcher : public QObject
+{
+public:
+    using QObject::QObject;
+    int presses = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            ++presses;
+        return false;
+    }
+};
+
+} // namespace
+
+// With a window manager the dialog hands the drag over to it; a real
+// pointer drag on the title bar must still move the window.
+void tst_KDialogX11::draggingTitleBarMovesWindow()
+{
+    pova::KDialog dialog;
+    dialog.move(200, 150);
+    showManaged(dialog);
+    if (QTest::currentTestFailed())
+        return;
+    PressWatcher watcher;
+    dialog.titleBar()->installEventFilter(&watcher);
+    const quint64 window = dialog.winId();
+    const QPoint start = windowPosition(window);
+    QCOMPARE(start, dialog.frameGeometry().topLeft());
+    const QPoint grip = dialog.titleBar()->mapToGlobal(QPoint(dialog.titleBar()->width() / 2, 12));
+
+    auto xdotool = [](const QStringList &arguments) { runTool(QStringLiteral("xdotool"), arguments); };
+    auto pointerTo = [&](const QPoint &to) {
+        xdotool({QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())});
+    };
+    pointerTo(grip);
+    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    auto release = qScopeGuard([&] { xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}); });
+    QVERIFY(QTest::qWaitFor([&] { return watcher.presses == 1; }));
+
+    // In steps, as a hand moves; the window follows each. The window manager
+    // takes over the pointer a moment after the press, so a step may need
+    // the pointer to stir before it is seen. It tells the application where
+    // the window went only at the end, so ask the X server meanwhile.
+    for (int step = 1; step <= 3; ++step) {
+        const QPoint to = grip + QPoint(40, 30) * step;
+        const QPoint expected = start + QPoint(40, 30) * step;
+        QVERIFY2(QTest::qWaitFor([&] {
+                     pointerTo(to + QPoint(1, 0));
+                     pointerTo(to);
+                     return QTest::qWaitFor([&] { return windowPosition(window) == expected; }, 200);
+                 }),
+                 qPrintable(QStringLiteral("step %1: at %2,%3").arg(step)
+                                .arg(windowPosition(window).x())
+                                .arg(windowPosition(window).y())));
+    }
+    release.dismiss();
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+
+    // Let go, the window stays where it was put, and the application knows.
+    pointerTo(grip);
+    QTRY_COMPARE(dialog.frameGeometry().topLeft(), start + QPoint(120, 90));
+    QCOMPARE(windowPosition(window), start + QPoint(120, 90));
+    QCOMPARE(activeWindow(), window);
+}
+
+POVA_TEST_MAIN(tst_KDialogX11)
+
+#include "tst_pova_kdialog_x11.moc"

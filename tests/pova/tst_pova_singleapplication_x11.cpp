@@ -1,0 +1,250 @@
+// pova::QtSingleApplication on a real X server with a real window manager:
+// what a later start does to the running instance's window, and which
+// starts meet at all.
+
+#include "probeprocess.h"
+#include "testmain.h"
+#include "xtools.h"
+
+#include <QScopeGuard>
+#include <QTest>
+
+#include <memory>
+
+using namespace povatest;
+
+namespace {
+
+QByteArray describe(quint64 window)
+{
+    return QStringLiteral("window 0x%1: WM_STATE %2, active 0x%3, stacking %4")
+        .arg(window, 0, 16)
+        .arg(wmState(window))
+        .arg(activeWindow(), 0, 16)
+        .arg(QString::number(stacking().value(stacking().size() - 1), 16))
+        .toUtf8();
+}
+
+bool isOnTop(quint64 window)
+{
+    const QList<quint64> order = stacking();
+    return !order.isEmpty() && order.last() == window;
+}
+
+} // namespace
+
+class tst_SingleApplicationX11 : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum PutAway { WindowManagerMinimises, OwnMinimiseButton, AnotherWindowOnTop };
+    Q_ENUM(PutAway)
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void everyMessageBringsWindowBack_data();
+    void everyMessageBringsWindowBack();
+    void startsMeetOnlyOnTheirOwnDisplay_data();
+    void startsMeetOnlyOnTheirOwnDisplay();
+
+private:
+    void startFirst(Probe &probe, quint64 *window);
+
+    QString m_display;
+    QProcess m_otherServer;
+    QString m_otherDisplay;
+    std::unique_ptr<RuntimeDir> m_runtime;
+};
+
+void tst_SingleApplicationX11::initTestCase()
+{
+    m_display = QString::fromLocal8Bit(qgetenv("DISPLAY"));
+    QVERIFY2(m_display.startsWith(QLatin1Char(':')), "needs the private X session of with-xsession.sh");
+    const QString missing = missingTool({QStringLiteral("xprop"), QStringLiteral("xdotool"),
+                                         QStringLiteral("xmessage"), QStringLiteral("Xvfb")});
+    QVERIFY2(missing.isEmpty(), qPrintable(missing + QLatin1String(" is not installed")));
+
+    // A second display of our own; the server picks a free number and tells us.
+    m_otherServer.setProgram(QStringLiteral("Xvfb"));
+    m_otherServer.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                QStringLiteral("0"), QStringLiteral("640x480x24"), QStringLiteral("-nolisten"),
+                                QStringLiteral("tcp")});
+    m_otherServer.setProcessChannelMode(QProcess::SeparateChannels);
+    m_otherServer.start();
+    QVERIFY(m_otherServer.waitForStarted());
+    QByteArray number;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            number += m_otherServer.readAllStandardOutput();
+            return number.contains('\n') || m_otherServer.state() == QProcess::NotRunning;
+        },
+        10000));
+    QVERIFY2(number.contains('\n'), m_otherServer.readAllStandardError().constData());
+    m_otherDisplay = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+    QVERIFY(m_otherDisplay != m_display);
+}
+
+void tst_SingleApplicationX11::cleanupTestCase()
+{
+    if (m_otherServer.state() != QProcess::NotRunning) {
+        m_otherServer.terminate();
+        if (!m_otherServer.waitForFinished(5000)) {
+            m_otherServer.kill();
+            m_otherServer.waitForFinished();
+        }
+    }
+}
+
+void tst_SingleApplicationX11::init()
+{
+    m_runtime = std::make_unique<RuntimeDir>();
+    QVERIFY(m_runtime->isValid());
+}
+
+void tst_SingleApplicationX11::cleanup()
+{
+    m_runtime.reset();
+}
+
+void tst_SingleApplicationX11::startFirst(Probe &probe, quint64 *window)
+{
+    probe.start();
+    QVERIFY2(probe.waitForValue(QStringLiteral("ready")), probe.diagnostics().constData());
+    *window = probe.value(QStringLiteral("ready")).toULongLong();
+    QVERIFY(*window != 0);
+    // Managed, shown and focused, as a freshly started window is.
+    QVERIFY2(QTest::qWaitFor([&] { return wmState(*window) == QLatin1String("Normal") && activeWindow() == *window; }),
+             describe(*window).constData());
+}
+
+void tst_SingleApplicationX11::everyMessageBringsWindowBack_data()
+{
+    QTest::addColumn<PutAway>("putAway");
+    QTest::newRow("minimised by the window manager") << WindowManagerMinimises;
+    QTest::newRow("minimised by its own button") << OwnMinimiseButton;
+    QTest::newRow("another window on top") << AnotherWindowOnTop;
+}
+
+void tst_SingleApplicationX11::everyMessageBringsWindowBack()
+{
+    QFETCH(PutAway, putAway);
+
+    Probe first(m_runtime->path());
+    quint64 window = 0;
+    startFirst(first, &window);
+    if (QTest::currentTestFailed())
+        return;
+
+    QProcess cover;
+    quint64 coverWindow = 0;
+    auto endCover = qScopeGuard([&cover] {
+        if (cover.state() != QProcess::NotRunning) {
+            cover.kill();
+            cover.waitForFinished();
+        }
+    });
+    if (putAway == AnotherWindowOnTop) {
+        cover.start(QStringLiteral("xmessage"), {QStringLiteral("-name"), QStringLiteral("pova-cover"),
+                                                 QStringLiteral("-geometry"), QStringLiteral("+0+0"),
+                                                 QStringLiteral("covering the probe's window")});
+        // The window manager focuses a new window: that is the cover.
+        QVERIFY(QTest::qWaitFor([&] {
+            coverWindow = activeWindow();
+            return coverWindow != 0 && coverWindow != window;
+        }));
+    }
+
+    for (int round = 1; round <= 2; ++round) {
+        switch (putAway) {
+        case WindowManagerMinimises:
+            runTool(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(window)});
+            break;
+        case OwnMinimiseButton:
+            first.command(QStringLiteral("minimize-button"));
+            break;
+        case AnotherWindowOnTop:
+            runTool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(coverWindow)});
+            break;
+        }
+        QVERIFY2(QTest::qWaitFor([&] {
+                     if (putAway == AnotherWindowOnTop)
+                         return activeWindow() != window && isOnTop(coverWindow);
+                     return wmState(window) == QLatin1String("Iconic") && activeWindow() != window;
+                 }),
+                 describe(window).constData());
+
+        const QString message = QStringLiteral("round %1").arg(round);
+        Probe later(m_runtime->path());
+        later.start({QStringLiteral("--message"), message});
+        QVERIFY2(later.waitForFinished(), later.diagnostics().constData());
+        QVERIFY2(later.has(QStringLiteral("handover ok")), later.diagnostics().constData());
+        QCOMPARE(later.process().exitCode(), 0);
+        QVERIFY(QTest::qWaitFor([&] { return first.messages().size() == round; }));
+        QCOMPARE(first.messages().last(), message);
+
+        // Back, on top and focused, as the window manager sees it.
+        QVERIFY2(QTest::qWaitFor([&] {
+                     return wmState(window) == QLatin1String("Normal") && activeWindow() == window && isOnTop(window);
+                 }),
+                 describe(window).constData());
+    }
+}
+
+void tst_SingleApplicationX11::startsMeetOnlyOnTheirOwnDisplay_data()
+{
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<bool>("sameInstance");
+
+    const QString number = m_display.mid(1);
+    // One X server by any of its names; a screen number is no other display.
+    QTest::newRow("same name") << m_display << true;
+    QTest::newRow("with screen number") << m_display + QLatin1String(".0") << true;
+    QTest::newRow("through unix:") << QLatin1String("unix:") + number << true;
+    QTest::newRow("another display") << m_otherDisplay << false;
+}
+
+void tst_SingleApplicationX11::startsMeetOnlyOnTheirOwnDisplay()
+{
+    QFETCH(QString, display);
+    QFETCH(bool, sameInstance);
+
+    Probe first(m_runtime->path(), m_display);
+    quint64 window = 0;
+    startFirst(first, &window);
+    if (QTest::currentTestFailed())
+        return;
+
+    Probe elsewhere(m_runtime->path(), display);
+    if (sameInstance) {
+        elsewhere.start({QStringLiteral("--message"), QStringLiteral("from ") + display});
+        QVERIFY2(elsewhere.waitForFinished(), elsewhere.diagnostics().constData());
+        QVERIFY2(elsewhere.has(QStringLiteral("handover ok")), elsewhere.diagnostics().constData());
+        QVERIFY(QTest::qWaitFor([&] { return !first.messages().isEmpty(); }));
+        QCOMPARE(first.messages(), QStringList{QStringLiteral("from ") + display});
+        return;
+    }
+
+    // Not blocked: it becomes the first instance of its own display ...
+    elsewhere.start();
+    QVERIFY2(elsewhere.waitForValue(QStringLiteral("ready")), elsewhere.diagnostics().constData());
+    QVERIFY(first.isRunning());
+
+    // ... and a start there talks to it, never to the instance here.
+    Probe later(m_runtime->path(), display);
+    later.start({QStringLiteral("--message"), QStringLiteral("for the other display")});
+    QVERIFY2(later.waitForFinished(), later.diagnostics().constData());
+    QVERIFY2(later.has(QStringLiteral("handover ok")), later.diagnostics().constData());
+    QVERIFY(QTest::qWaitFor([&] { return !elsewhere.messages().isEmpty(); }));
+    QCOMPARE(elsewhere.messages(), QStringList{QStringLiteral("for the other display")});
+    QVERIFY(first.sync());
+    QCOMPARE(first.messages(), QStringList());
+}
+
+POVA_TEST_MAIN(tst_SingleApplicationX11)
+
+#include "tst_pova_singleapplication_x11.moc"

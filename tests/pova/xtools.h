@@ -1,0 +1,126 @@
+#ifndef POVA_TESTS_XTOOLS_H
+#define POVA_TESTS_XTOOLS_H
+
+// What the X server and its window manager say about windows, asked with
+// the standard X utilities, so that a test sees what a pager or task bar
+// would see rather than what Qt believes.
+
+#include <QPoint>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QStringList>
+
+namespace povatest {
+
+/** Runs an X utility to its end and returns its standard output. */
+inline QString runTool(const QString &program, const QStringList &arguments)
+{
+    QProcess tool;
+    // Text properties come back as UTF-8 whatever the caller's locale.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    tool.setProcessEnvironment(env);
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(5000)) {
+        tool.kill();
+        tool.waitForFinished();
+        return QString();
+    }
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+inline QList<quint64> windowIds(const QString &xpropOutput)
+{
+    QList<quint64> ids;
+    const int hash = xpropOutput.indexOf(QLatin1Char('#'));
+    if (hash < 0)
+        return ids;
+    static const QRegularExpression hex(QStringLiteral("0x([0-9a-fA-F]+)"));
+    auto it = hex.globalMatch(xpropOutput.mid(hash));
+    while (it.hasNext())
+        ids.append(it.next().captured(1).toULongLong(nullptr, 16));
+    return ids;
+}
+
+/** The root window's _NET_ACTIVE_WINDOW, 0 when there is none. */
+inline quint64 activeWindow()
+{
+    return windowIds(runTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")}))
+        .value(0, 0);
+}
+
+/** Managed windows from bottom to top, as the window manager stacks them. */
+inline QList<quint64> stacking()
+{
+    return windowIds(
+        runTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")}));
+}
+
+/** The ICCCM WM_STATE of a window: "Normal", "Iconic", "Withdrawn", or empty. */
+inline QString wmState(quint64 window)
+{
+    static const QRegularExpression state(QStringLiteral("window state: (\\w+)"));
+    return state
+        .match(runTool(QStringLiteral("xprop"),
+                       {QStringLiteral("-id"), QString::number(window), QStringLiteral("WM_STATE")}))
+        .captured(1);
+}
+
+/** The raw bytes of an 8-bit text property, whatever its encoding. */
+inline QByteArray textProperty(quint64 window, const QString &property)
+{
+    const QString output = runTool(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window),
+                                                             QStringLiteral("-f"), property, QStringLiteral("8x"),
+                                                             property});
+    const int equals = output.indexOf(QLatin1Char('='));
+    if (equals < 0)
+        return QByteArray();
+    QByteArray bytes;
+    static const QRegularExpression hex(QStringLiteral("0x([0-9a-fA-F]+)"));
+    auto it = hex.globalMatch(output.mid(equals));
+    while (it.hasNext())
+        bytes.append(char(it.next().captured(1).toUInt(nullptr, 16)));
+    return bytes;
+}
+
+/** Where a window is on the screen, as the X server has it right now. */
+inline QPoint windowPosition(quint64 window)
+{
+    const QString output = runTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
+    static const QRegularExpression x(QStringLiteral("Absolute upper-left X:\\s+(-?\\d+)"));
+    static const QRegularExpression y(QStringLiteral("Absolute upper-left Y:\\s+(-?\\d+)"));
+    const QRegularExpressionMatch mx = x.match(output);
+    const QRegularExpressionMatch my = y.match(output);
+    if (!mx.hasMatch() || !my.hasMatch())
+        return QPoint(-1, -1);
+    return QPoint(mx.captured(1).toInt(), my.captured(1).toInt());
+}
+
+/** The atoms in a window's _NET_WM_STATE. */
+inline QStringList netWmState(quint64 window)
+{
+    const QString output = runTool(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window),
+                                                             QStringLiteral("_NET_WM_STATE")});
+    const int equals = output.indexOf(QLatin1Char('='));
+    if (equals < 0)
+        return {};
+    QStringList atoms = output.mid(equals + 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (QString &atom : atoms)
+        atom = atom.trimmed();
+    return atoms;
+}
+
+inline QString missingTool(const QStringList &programs)
+{
+    for (const QString &program : programs) {
+        if (QStandardPaths::findExecutable(program).isEmpty())
+            return program;
+    }
+    return QString();
+}
+
+} // namespace povatest
+
+#endif
