@@ -598,11 +598,15 @@ int main(int argc, char **argv)
     measureStart(x, o, tool.path, logFd, false);
     measureStart(x, o, bare.path, logFd, false);
 
+    // Ratios within a round: a slow spell of the machine hits both runs of
+    // a round alike, so their median is steadier than the ratio of medians.
+    std::vector<double> startPairs;
     for (int r = 0; r < o.rounds; ++r) {
         // Alternating who goes first cancels any effect of the previous run.
         Program *order[2] = {&tool, &bare};
         if (r % 2)
             std::swap(order[0], order[1]);
+        std::map<Program *, double> roundMs;
         for (Program *p : order) {
             const StartRun run = measureStart(x, o, p->path, logFd, r == 0);
             if (!run.ok) {
@@ -611,6 +615,7 @@ int main(int argc, char **argv)
                 continue;
             }
             p->ms.push_back(run.mappedMs);
+            roundMs[p] = run.mappedMs;
             p->rss.push_back(run.mem.rssKiB / 1024);
             p->anon.push_back(run.mem.anonKiB / 1024);
             p->file.push_back(run.mem.fileKiB / 1024);
@@ -622,10 +627,12 @@ int main(int argc, char **argv)
                          run.mem.pssKiB);
             std::fflush(csv);
         }
+        if (roundMs.size() == 2)
+            startPairs.push_back(roundMs[&tool] / roundMs[&bare]);
     }
 
     // ---- hand-over
-    std::vector<double> toolHand, bareHand;
+    std::vector<double> toolHand, bareHand, handPairs;
     int handFailures = 0;
     {
         RuntimeDir dir;
@@ -647,6 +654,7 @@ int main(int argc, char **argv)
         measureShortRun(x, toolArgv, env, logFd);
         measureShortRun(x, bareArgv, env, logFd);
         for (int r = 0; r < o.handoverRounds; ++r) {
+            double roundMs[2] = {-1, -1};
             for (int k = 0; k < 2; ++k) {
                 const bool isTool = (k == 0) != (r % 2 == 1);
                 // The running instance raises its window on every message;
@@ -659,8 +667,11 @@ int main(int argc, char **argv)
                     continue;
                 }
                 (isTool ? toolHand : bareHand).push_back(ms);
+                roundMs[isTool ? 0 : 1] = ms;
                 std::fprintf(csv, "handover,%s,%d,%.3f,,,,,,\n", isTool ? "tool" : "bare handover", r, ms);
             }
+            if (roundMs[0] > 0 && roundMs[1] > 0)
+                handPairs.push_back(roundMs[0] / roundMs[1]);
         }
         endProcess(first);
     }
@@ -680,6 +691,7 @@ int main(int argc, char **argv)
     printRow("tool", tMs);
     printRow("bare dialog", bMs);
     printRatio("tool / bare", tMs, bMs, "<= 0.75");
+    std::printf("  %-22s %9.2f\n", "per-round ratio", stats(startPairs).median);
     std::printf("VmRSS once shown, MiB\n");
     printRow("tool", tRss);
     printRow("bare dialog", bRss);
@@ -690,6 +702,7 @@ int main(int argc, char **argv)
     printRow("tool (second start)", tHand);
     printRow("bare hand-over", bHand);
     printRatio("tool / bare", tHand, bHand, "<= 1.30");
+    std::printf("  %-22s %9.2f\n", "per-round ratio", stats(handPairs).median);
 
     if (tool.failures || bare.failures || handFailures)
         std::printf("\nfailed runs: tool %d, bare dialog %d, hand-over %d\n", tool.failures, bare.failures,
