@@ -1,0 +1,29 @@
+#include <zunt/zunt.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QTextStream>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+
+    zunt::ZuntLabel label;
+    label.resize(400, 30);
+    label.setFirstNumberColor(QColor(255, 0, 0));
+    label.setText(QStringLiteral("a1b"));
+    out << "label " << label.metaObject()->className() << ' ' << label.findChild<QLabel *>()->text() << '\n';
+
+    zunt::RadiusWidget panel;
+    panel.setRadius(4);
+    out << "panel " << panel.metaObject()->className() << '\n';
+
+    zunt::ScoreWidget score;
+    score.setScore(3);
+    out << "score " << score.score() << ' ' << score.width() << 'x' << score.height() << '\n';
+
+    out << "watcher " << (zunt::DrevaGsettings::getInstance() != nullptr) << '\n';
+    out << "points " << zunt::scaledFontPointSize(14.0) << '\n';
+    return 0;
+}
