@@ -25,6 +25,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <ftw.h>
 #include <map>
 #include <numeric>
 #include <optional>
@@ -234,15 +235,12 @@ public:
     }
     ~RuntimeDir()
     {
-        // Flat: the tool leaves only its lock and socket here.
-        if (DIR *d = opendir(m_path.c_str())) {
-            while (dirent *e = readdir(d)) {
-                if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-                    unlink((m_path + "/" + e->d_name).c_str());
-            }
-            closedir(d);
-        }
-        rmdir(m_path.c_str());
+        // Besides the tool's lock and socket, a session bus autolaunched by
+        // a program may have put a folder of its own here.
+        nftw(
+            m_path.c_str(),
+            [](const char *path, const struct stat *, int, FTW *) { return ::remove(path); }, 16,
+            FTW_DEPTH | FTW_PHYS);
     }
     RuntimeDir(const RuntimeDir &) = delete;
     RuntimeDir &operator=(const RuntimeDir &) = delete;
