@@ -59,4 +59,6 @@ done
 [ -n "$probe_ready" ] || { echo "openbox did not start managing windows" >&2; exit 1; }
 
 export XSESSION_WM_PID="$wm_pid"
-"$@"
+# A session bus of its own, as a desktop session has; without one, the first
+# Qt program on the display would autolaunch a bus that outlives the command.
+dbus-run-session -- "$@"
