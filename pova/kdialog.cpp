@@ -82,6 +82,7 @@ KDialog::KDialog(QWidget *parent)
 
     d->iconLabel = new QLabel(d->titleBar);
     d->iconLabel->setFixedSize(TitleIconSize, TitleIconSize);
+    d->iconLabel->setAccessibleName(tr("Application icon"));
     d->titleLabel = new QLabel(d->titleBar);
     d->titleLabel->setTextFormat(Qt::PlainText);
 

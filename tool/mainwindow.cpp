@@ -1,5 +1,7 @@
 #include "mainwindow.h"
 
+#include "accessibleradiobutton.h"
+#include "radiogroupkeys.h"
 #include "recordedstate.h"
 #include "textlabel.h"
 #include "ubexconstants.h"
@@ -50,6 +52,8 @@ MainWindow::MainWindow(const QString &systemRoot, QWidget *parent)
     , m_p2pOnRadioButton(new QRadioButton(this))
     , m_p2pOffRadioButton(new QRadioButton(this))
 {
+    AccessibleRadioButton::installFactory();
+
     setWindowIcon(QStringLiteral("cs-windows"));
     setWindowTitle(tr("UBEX运维工具"));
     minimumButton()->show();
@@ -60,6 +64,7 @@ MainWindow::MainWindow(const QString &systemRoot, QWidget *parent)
 
     auto *warningIcon = new QLabel(this);
     warningIcon->setFixedSize(WarningIconSize, WarningIconSize);
+    warningIcon->setAccessibleName(tr("警告"));
     warningIcon->setPixmap(QIcon::fromTheme(QStringLiteral("dialog-warning"))
                                .pixmap(QSize(WarningIconSize, WarningIconSize), QIcon::Normal, QIcon::Off));
 
@@ -103,6 +108,7 @@ MainWindow::MainWindow(const QString &systemRoot, QWidget *parent)
 
     for (QRadioButton *button : {domainButton, waigaoqiaoButton, jiadingButton})
         connect(button, &QRadioButton::clicked, this, &MainWindow::onPlaceRadioButtonClicked);
+    RadioGroupKeys::install(placeGroup);
 
     auto *form = new QFormLayout;
     form->setContentsMargins(0, 0, 0, 0);
@@ -137,6 +143,7 @@ MainWindow::MainWindow(const QString &systemRoot, QWidget *parent)
 
     connect(m_p2pOnRadioButton, &QRadioButton::clicked, this, &MainWindow::onP2PRadioButtonClicked);
     connect(m_p2pOffRadioButton, &QRadioButton::clicked, this, &MainWindow::onP2PRadioButtonClicked);
+    RadioGroupKeys::install(p2pGroup);
 
     form->addRow(p2pCaption, p2pRow);
 

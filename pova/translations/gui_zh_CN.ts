@@ -19,6 +19,10 @@
         <source>Close</source>
         <translation>关闭</translation>
     </message>
+    <message>
+        <source>Application icon</source>
+        <translation>应用图标</translation>
+    </message>
 </context>
 <context>
     <name>pova::KMessageBox</name>

@@ -1,6 +1,7 @@
 #include <mainwindow.h>
 #include <textlabel.h>
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QDirIterator>
 #include <QFormLayout>
@@ -187,13 +188,33 @@ void MainWindowTest::structure()
     const int left = domain->mapTo(&window, QPoint()).x();
     QVERIFY(left > 0);
 
-    // Nothing pokes out of the fixed-size window.
-    for (QWidget *child : window.mainWidget()->findChildren<QWidget *>()) {
+    // Nothing pokes out of the fixed-size window, no two controls overlap,
+    // and no text is cut (also at other scale factors, see the suite).
+    QList<QWidget *> controls;
+    for (QWidget *child : window.findChildren<QWidget *>()) {
         if (!child->isVisible())
             continue;
         const QRect inWindow(child->mapTo(&window, QPoint()), child->size());
         QVERIFY2(window.rect().contains(inWindow), child->metaObject()->className());
+        if (qobject_cast<QAbstractButton *>(child) || qobject_cast<ubex_tool::TextLabel *>(child)
+            || (qobject_cast<QLabel *>(child) && !qobject_cast<ubex_tool::TextLabel *>(child->parentWidget())))
+            controls << child;
     }
+    for (int i = 0; i < controls.size(); ++i) {
+        const QRect a(controls[i]->mapTo(&window, QPoint()), controls[i]->size());
+        for (int j = i + 1; j < controls.size(); ++j) {
+            const QRect b(controls[j]->mapTo(&window, QPoint()), controls[j]->size());
+            QVERIFY2(!a.intersects(b), qPrintable(controls[i]->objectName() + QLatin1Char('/')
+                                                  + QString::fromLatin1(controls[i]->metaObject()->className())
+                                                  + QStringLiteral(" overlaps ")
+                                                  + QString::fromLatin1(controls[j]->metaObject()->className())));
+        }
+    }
+    window.grab();
+    for (auto *caption : captions)
+        QCOMPARE(caption->findChild<QLabel *>()->toolTip(), QString());
+    for (QRadioButton *radio : window.findChildren<QRadioButton *>())
+        QVERIFY(radio->width() >= radio->sizeHint().width());
 }
 
 void MainWindowTest::placeState_data()

@@ -1,0 +1,223 @@
+#include "busfixture.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAccessibleInterface>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace switching;
+
+namespace {
+
+// Every widget below @p root that a screen reader would offer, with its role.
+QList<QAccessibleInterface *> accessibleTree(QAccessibleInterface *root)
+{
+    QList<QAccessibleInterface *> all;
+    for (int i = 0; i < root->childCount(); ++i) {
+        QAccessibleInterface *child = root->child(i);
+        if (!child)
+            continue;
+        all << child << accessibleTree(child);
+    }
+    return all;
+}
+
+bool isControl(QAccessible::Role role)
+{
+    return role == QAccessible::PushButton || role == QAccessible::RadioButton || role == QAccessible::CheckBox
+        || role == QAccessible::StaticText || role == QAccessible::Graphic;
+}
+
+} // namespace
+
+// The window for people who use the keyboard or a screen reader, against the
+// stand-in services on a private bus, since every move is a real request.
+class AccessibilityTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void namesAndRoles();
+    void titleBarButtonsSayWhatTheyDo();
+    void screenReaderPressesARadioButton();
+    void tabReachesGroupsAndClose();
+    void arrowKeysMoveAndSwitch_data();
+    void arrowKeysMoveAndSwitch();
+    void escapeCloses();
+
+private:
+    PrivateSystemBus m_bus;
+};
+
+void AccessibilityTest::initTestCase()
+{
+    QVERIFY(m_bus.start());
+}
+
+void AccessibilityTest::namesAndRoles()
+{
+    Window w(1, true);
+    QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(w.window.get());
+    QVERIFY(window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("UBEX运维工具"));
+    QCOMPARE(window->role(), QAccessible::Dialog);
+
+    QStringList radios;
+    int controls = 0;
+    for (QAccessibleInterface *item : accessibleTree(window)) {
+        if (!item->object() || !item->object()->isWidgetType() || !static_cast<QWidget *>(item->object())->isVisible())
+            continue;
+        if (!isControl(item->role()))
+            continue;
+        ++controls;
+        QVERIFY2(!item->text(QAccessible::Name).isEmpty(), item->object()->metaObject()->className());
+        if (item->role() == QAccessible::RadioButton) {
+            radios << item->text(QAccessible::Name);
+            QVERIFY(item->state().checkable);
+        }
+    }
+    QCOMPARE(radios, (QStringList{QStringLiteral("域名"), QStringLiteral("外高桥"), QStringLiteral("嘉定"),
+                                  QStringLiteral("开"), QStringLiteral("关")}));
+    QVERIFY(controls >= 9);
+
+    // The checked state a screen reader announces, and which caption names each row.
+    QAccessibleInterface *waigaoqiao = QAccessible::queryAccessibleInterface(w.button(QStringLiteral("外高桥")));
+    QVERIFY(waigaoqiao->state().checked);
+    QVERIFY(!QAccessible::queryAccessibleInterface(w.button(QStringLiteral("嘉定")))->state().checked);
+    const auto labelled = waigaoqiao->relations(QAccessible::Label);
+    QStringList labels;
+    for (const auto &relation : labelled)
+        labels << relation.first->text(QAccessible::Name);
+    QCOMPARE(labels, QStringList{QStringLiteral("园区切换")});
+    const auto p2pLabels = QAccessible::queryAccessibleInterface(w.button(QStringLiteral("关")))->relations(QAccessible::Label);
+    QCOMPARE(p2pLabels.size(), 1);
+    QCOMPARE(p2pLabels.first().first->text(QAccessible::Name), QStringLiteral("P2P下载"));
+}
+
+void AccessibilityTest::titleBarButtonsSayWhatTheyDo()
+{
+    Window w(0, false);
+    for (QPushButton *button : {w.window->minimumButton(), w.window->closeButton()}) {
+        QAccessibleInterface *item = QAccessible::queryAccessibleInterface(button);
+        QCOMPARE(item->role(), QAccessible::PushButton);
+        QVERIFY(item->actionInterface());
+        QVERIFY(item->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    }
+    QCOMPARE(QAccessible::queryAccessibleInterface(w.window->minimumButton())->text(QAccessible::Name),
+             QStringLiteral("Minimize"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(w.window->closeButton())->text(QAccessible::Name),
+             QStringLiteral("Close"));
+}
+
+void AccessibilityTest::screenReaderPressesARadioButton()
+{
+    StandInPeers peers;
+    QVERIFY(peers.start());
+    Window w(0, false);
+    QAccessibleInterface *jiading = QAccessible::queryAccessibleInterface(w.button(QStringLiteral("嘉定")));
+    QAccessibleActionInterface *actions = jiading->actionInterface();
+    QVERIFY(actions);
+    // A radio button offers to toggle, as a screen reader names it; doing
+    // so is a click, with its request, not a silent change of the check.
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+    QVERIFY(QTest::qWaitFor([&] { return peers.calls().size() == 1; }, 5000));
+    QCOMPARE(peers.calls().at(0).member, QStringLiteral("ChangePlace"));
+    QCOMPARE(peers.calls().at(0).arguments, QVariantList{qlonglong(2)});
+    QVERIFY(jiading->state().checked);
+}
+
+void AccessibilityTest::tabReachesGroupsAndClose()
+{
+    Window w(0, false);
+    w.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+
+    QSet<QString> reached;
+    QWidget *start = QApplication::focusWidget();
+    for (int i = 0; i < 20; ++i) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w.window.get(), Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        if (auto *radio = qobject_cast<QRadioButton *>(focus))
+            reached << radio->text();
+        else if (focus == w.window->closeButton())
+            reached << QStringLiteral("close");
+        else if (focus == w.window->minimumButton())
+            reached << QStringLiteral("minimise");
+        if (focus == start)
+            break;
+    }
+    // One stop per group, on the checked choice, and the title bar's buttons.
+    QVERIFY2(reached.contains(QStringLiteral("域名")), qPrintable(QStringList(reached.values()).join(QLatin1Char(','))));
+    QVERIFY(reached.contains(QStringLiteral("关")));
+    QVERIFY(!reached.contains(QStringLiteral("开")));
+    QVERIFY(!reached.contains(QStringLiteral("外高桥")));
+    QVERIFY(reached.contains(QStringLiteral("close")));
+    QVERIFY(reached.contains(QStringLiteral("minimise")));
+}
+
+void AccessibilityTest::arrowKeysMoveAndSwitch_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QVariant>("argument");
+
+    QTest::newRow("right to 外高桥") << QStringLiteral("域名") << int(Qt::Key_Right) << QStringLiteral("外高桥")
+                                  << QStringLiteral("ChangePlace") << QVariant(qlonglong(1));
+    QTest::newRow("down to 外高桥") << QStringLiteral("域名") << int(Qt::Key_Down) << QStringLiteral("外高桥")
+                                 << QStringLiteral("ChangePlace") << QVariant(qlonglong(1));
+    QTest::newRow("left to 开") << QStringLiteral("关") << int(Qt::Key_Left) << QStringLiteral("开")
+                               << QStringLiteral("setP2pSource") << QVariant(true);
+    QTest::newRow("up to 开") << QStringLiteral("关") << int(Qt::Key_Up) << QStringLiteral("开")
+                             << QStringLiteral("setP2pSource") << QVariant(true);
+    QTest::newRow("right from 外高桥 to 嘉定") << QStringLiteral("外高桥") << int(Qt::Key_Right)
+                                         << QStringLiteral("嘉定") << QStringLiteral("ChangePlace")
+                                         << QVariant(qlonglong(2));
+}
+
+void AccessibilityTest::arrowKeysMoveAndSwitch()
+{
+    QFETCH(QString, from);
+    QFETCH(int, key);
+    QFETCH(QString, to);
+    QFETCH(QString, member);
+    QFETCH(QVariant, argument);
+
+    StandInPeers peers;
+    QVERIFY(peers.start());
+    Window w(0, false);
+    w.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+    w.button(from)->setFocus(Qt::TabFocusReason);
+
+    QTest::keyClick(w.button(from), Qt::Key(key));
+    QVERIFY(QTest::qWaitFor([&] { return !peers.calls().isEmpty(); }, 5000));
+    QTest::qWait(50);
+
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.button(to)));
+    QVERIFY(w.button(to)->isChecked());
+    // One request for the move (and, for P2P, the record that follows it).
+    const QList<RecordedCall> calls = peers.calls();
+    QCOMPARE(calls.first().member, member);
+    QCOMPARE(calls.first().arguments, QVariantList{argument});
+    QCOMPARE(calls.size(), member == QLatin1String("setP2pSource") ? 2 : 1);
+}
+
+void AccessibilityTest::escapeCloses()
+{
+    Window w(0, false);
+    w.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+    QTest::keyClick(w.window.get(), Qt::Key_Escape);
+    QVERIFY(!w.window->isVisible());
+}
+
+QTEST_MAIN(AccessibilityTest)
+#include "tst_accessibility.moc"
