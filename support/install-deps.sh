@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing need on Debian 12.
+# With --packaging also what building and checking the Debian package needs.
 set -eu
 
 packages=(
@@ -15,6 +16,13 @@ packages=(
     # a private system bus with stand-in peers
     dbus-daemon
 )
+
+# Only for support/build-package.sh and support/check-package.sh: the test
+# suite never needs them.
+packaging=(
+    dpkg-dev debhelper fakeroot lintian desktop-file-utils debootstrap
+)
+[ "${1:-}" = --packaging ] && packages+=("${packaging[@]}")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# Clean-machine check of the tool's package: a minimal Debian 12 chroot gets
+# nothing but `apt-get install ./varnel-ubex-tool_*.deb`, and the installed
+# tool has to start there. A manual check (root, needs the Debian mirror); not
+# part of the test suite.
+#
+#   support/check-package.sh [--no-recommends] [DIR-OR-DEB]   (default: dist/)
+#
+# --no-recommends installs with --no-install-recommends, to show that the
+# package's Depends alone are enough.
+# MIRROR overrides the Debian mirror taken from this machine's apt sources.
+set -eu
+top=$(cd "$(dirname "$0")/.." && pwd)
+[ "$(id -u)" -eq 0 ] || { echo "check-package.sh: needs root (debootstrap, chroot)" >&2; exit 1; }
+
+apt_options=""
+if [ "${1:-}" = --no-recommends ]; then
+    apt_options=--no-install-recommends
+    shift
+fi
+given=${1:-$top/dist}
+if [ -d "$given" ]; then
+    debs=("$given"/varnel-ubex-tool_*.deb)
+else
+    debs=("$given")
+fi
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || {
+    echo "check-package.sh: want exactly one varnel-ubex-tool_*.deb in $given (support/build-package.sh makes it)" >&2
+    exit 1
+}
+deb=${debs[0]}
+
+"$top/support/install-deps.sh" --packaging
+
+# The first bookworm source of this machine: one-line lists or deb822 files.
+find_mirror() {
+    local f
+    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [ -f "$f" ] || continue
+        sed -E 's/\[[^]]*\]//' "$f" | awk '$1 == "deb" && $3 == "bookworm" { print $2 }'
+    done
+    for f in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$f" ] || continue
+        awk 'BEGIN { RS = ""; FS = "\n" }
+             { uri = ""; deb = 0; suite = 0; off = 0
+               for (i = 1; i <= NF; i++) {
+                   if ($i ~ /^URIs:/)   { split($i, a, /[ \t]+/); uri = a[2] }
+                   if ($i ~ /^Types:/   && $i ~ /[ \t]deb([ \t]|$)/) deb = 1
+                   if ($i ~ /^Suites:/  && $i ~ /[ \t]bookworm([ \t]|$)/) suite = 1
+                   if ($i ~ /^Enabled:[ \t]*no/) off = 1
+               }
+               if (uri != "" && deb && suite && !off) { print uri; exit } }' "$f"
+    done
+}
+mirror=${MIRROR:-$(find_mirror | head -n 1)}
+[ -n "$mirror" ] || { echo "check-package.sh: no bookworm mirror in /etc/apt; set MIRROR" >&2; exit 1; }
+
+root=$(mktemp -d /var/tmp/varnel-ubex-chroot.XXXXXX)
+tool_pid=""
+cleanup() {
+    set +e
+    if [ -n "$tool_pid" ] && kill -0 "$tool_pid" 2>/dev/null; then
+        kill "$tool_pid"
+        wait "$tool_pid" 2>/dev/null
+    fi
+    mountpoint -q "$root/proc" && umount "$root/proc"
+    # Never delete through a mount that is still there.
+    if findmnt -rn -o TARGET | grep -q "^$root/"; then
+        echo "check-package.sh: still mounted under $root, left in place" >&2
+    else
+        rm -rf "$root"
+    fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+start=$(date +%s)
+stamp() { echo "== [$(( $(date +%s) - start ))s] $*"; }
+
+stamp "debootstrap --variant=minbase bookworm from $mirror"
+debootstrap --variant=minbase bookworm "$root" "$mirror" > "$root.debootstrap.log" 2>&1 || {
+    tail -n 30 "$root.debootstrap.log" >&2; rm -f "$root.debootstrap.log"; exit 1; }
+rm -f "$root.debootstrap.log"
+
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+cp "$deb" "$root/root/"
+mount -t proc proc "$root/proc"
+
+in_root() { chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 "$@"; }
+
+stamp "apt-get install -y $apt_options ./$(basename "$deb")"
+in_root DEBIAN_FRONTEND=noninteractive sh -c "cd /root && apt-get update -qq && apt-get install -y $apt_options ./varnel-ubex-tool_*.deb" \
+    > "$root/root/apt.log" 2>&1 || { tail -n 30 "$root/root/apt.log" >&2; exit 1; }
+grep -E '^[0-9]+ upgraded, [0-9]+ newly installed' "$root/root/apt.log"
+
+desktop=$root/usr/share/applications/varnel-ubex-tool.desktop
+grep -qx 'Name=UBEX运维工具' "$desktop" && grep -qx 'Icon=cs-windows' "$desktop" \
+    || { echo "check-package.sh: desktop entry missing or wrong" >&2; exit 1; }
+# What shlibs cannot see: a font with Chinese glyphs and the warning icon.
+[ -n "$(in_root fc-list :lang=zh family)" ] || { echo "check-package.sh: no Chinese font" >&2; exit 1; }
+ls "$root"/usr/share/icons/*/*/*/dialog-warning.png > /dev/null \
+    || { echo "check-package.sh: no dialog-warning icon" >&2; exit 1; }
+
+stamp "starting the installed tool (offscreen)"
+mkdir -m 700 "$root/root/runtime"
+log=$root/root/tool.log
+# env and chroot exec the tool, so this PID is the tool's own.
+# Chinese messages, as for the tool's users: Qt's catalogue has to be there.
+chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/root LANG=C.UTF-8 LC_MESSAGES=zh_CN.UTF-8 \
+    QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=/root/runtime /usr/bin/varnel-ubex-tool > "$root/root/tool.out" 2> "$log" &
+tool_pid=$!
+started=""
+for _ in $(seq 300); do
+    if grep -q '上次的P2P配置：' "$log"; then started=yes; break; fi
+    kill -0 "$tool_pid" 2>/dev/null || break
+    sleep 0.1
+done
+echo "-- the tool's standard error:"
+cat "$log"
+[ -n "$started" ] || { echo "check-package.sh: the installed tool did not start" >&2; exit 1; }
+if grep -q 'translation file fail' "$log"; then
+    echo "check-package.sh: a translation catalogue is missing" >&2
+    exit 1
+fi
+kill "$tool_pid"
+wait "$tool_pid" 2>/dev/null || true
+tool_pid=""
+
+stamp "the installed tool started; cleaning up"
