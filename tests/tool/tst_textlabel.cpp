@@ -152,17 +152,18 @@ void TextLabelTest::resizeRedecides()
 
 void TextLabelTest::filterSeesShortenedText()
 {
-    QStringList seen;
-    m_label->setTextFilter([&seen](QString text) {
-        seen << text;
+    // Shared with the filter, which the label keeps (and may call) after this function.
+    auto seen = std::make_shared<QStringList>();
+    m_label->setTextFilter([seen](QString text) -> QString {
+        *seen << text;
         return text + QStringLiteral(" [x]");
     });
     m_label->setText(LongText);
     QLabel *inner = paint(textWidth(LongText) / 2);
 
-    QVERIFY(!seen.isEmpty());
-    QVERIFY(seen.last().endsWith(QChar(0x2026)));
-    QCOMPARE(inner->text(), seen.last() + QStringLiteral(" [x]"));
+    QVERIFY(!seen->isEmpty());
+    QVERIFY(seen->last().endsWith(QChar(0x2026)));
+    QCOMPARE(inner->text(), seen->last() + QStringLiteral(" [x]"));
     // The filtered text is shown as it comes, wider than the label or not,
     // and the tooltip keeps the unfiltered text.
     QCOMPARE(inner->toolTip(), LongText);

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer into
+# build-asan/ (or $ASAN_BUILD_DIR) and runs the whole test suite there.
+set -eu
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${ASAN_BUILD_DIR:-$top/build-asan}
+"$top/support/install-deps.sh"
+cmake -S "$top" -B "$build" -G Ninja -DBUILD_TESTING=ON -DUBEX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build "$build"
+cd "$build"
+ctest --output-on-failure -j"$(nproc)"
