@@ -15,6 +15,8 @@ packages=(
     libxcb1-dev
     # a private system bus with stand-in peers
     dbus-daemon
+    # the fuzzers: clang with its sanitizer and libFuzzer runtimes
+    clang libclang-rt-14-dev
 )
 
 # Only for support/build-package.sh and support/check-package.sh: the test
