@@ -11,6 +11,8 @@ packages=(
     qttranslations5-l10n fonts-wqy-zenhei adwaita-icon-theme libglib2.0-bin
     # a private X session for the demo and the tests, and its client tools
     xvfb openbox x11-utils xdotool imagemagick
+    # window states that no Qt call sets (maximized one way only), for the tests
+    wmctrl
     # the start-up benchmark watches the window manager through xcb
     libxcb1-dev
     # a private system bus with stand-in peers

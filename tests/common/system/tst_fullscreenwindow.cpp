@@ -1,0 +1,282 @@
+// What the real xprop cannot be made to do: hang, flood, print odd client
+// lists. A stand-in "xprop" script first on PATH plays those parts.
+
+#include <fullscreenwindow.h>
+#include <fullscreenwindow_p.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/types.h>
+
+namespace {
+
+// Window id -> shell commands; "@DESCENDANTS@" stands for a file that
+// collects the ids of processes the commands leave behind.
+using WindowActions = QMap<QString, QString>;
+
+QStringList s_messages;
+void recordMessage(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    const char *level = type == QtWarningMsg ? "warning" : type == QtCriticalMsg ? "critical" : "other";
+    s_messages << QLatin1String(level) + QLatin1Char(' ') + message;
+}
+
+// A shell word that stands for @p text as it is.
+QString quoted(const QString &text)
+{
+    QString word = text;
+    word.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + word + QLatin1Char('\'');
+}
+
+QString print(const QString &text)
+{
+    return QStringLiteral("printf '%s\\n' ") + quoted(text);
+}
+
+QString clientList(const QString &ids)
+{
+    return print(QStringLiteral("_NET_CLIENT_LIST(WINDOW): window id # ") + ids);
+}
+
+const QString Hang = QStringLiteral("exec sleep 60");
+const QString NoState = QStringLiteral("printf 'WM_NAME(STRING) = \"plain\"\\n_NET_WM_STATE(ATOM) = \\n'");
+const QString FullScreen = QStringLiteral("printf '_NET_WM_STATE(ATOM) = _NET_WM_STATE_FULLSCREEN\\n'");
+const QString MaximizedBoth = QStringLiteral(
+    "printf '_NET_WM_STATE(ATOM) = _NET_WM_STATE_MAXIMIZED_VERT, _NET_WM_STATE_MAXIMIZED_HORZ\\n'");
+// What xprop says about an id it cannot parse.
+const QString BadId = QStringLiteral("echo \"xprop: error: Invalid window id format: $2.\" >&2; exit 1");
+
+QStringList texts(std::initializer_list<const char *> items)
+{
+    QStringList list;
+    for (const char *item : items)
+        list << QString::fromUtf8(item);
+    return list;
+}
+
+long peakResidentKiB()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(WindowActions)
+
+class FullScreenWindowTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void oddXprop_data();
+    void oddXprop();
+    void xpropMissing();
+
+private:
+    bool writeStub(const QString &rootAction, const WindowActions &windows);
+    QStringList runs() const; // the argument lists the stand-in was run with
+    QList<pid_t> pids() const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QByteArray m_path;
+    QtMessageHandler m_previous = nullptr;
+};
+
+void FullScreenWindowTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("bin"))));
+    m_path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(m_dir->filePath(QStringLiteral("bin"))) + ':' + m_path);
+    s_messages.clear();
+    m_previous = qInstallMessageHandler(recordMessage);
+}
+
+void FullScreenWindowTest::cleanup()
+{
+    qInstallMessageHandler(m_previous);
+    // What the stand-in left running behind it on purpose.
+    QFile descendants(m_dir->filePath(QStringLiteral("descendants")));
+    if (descendants.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &pid : descendants.readAll().split('\n')) {
+            if (pid.toInt() > 0)
+                ::kill(pid_t(pid.toInt()), SIGKILL);
+        }
+    }
+    qputenv("PATH", m_path);
+    m_dir.reset();
+}
+
+bool FullScreenWindowTest::writeStub(const QString &rootAction, const WindowActions &windows)
+{
+    const QString record = quoted(m_dir->filePath(QStringLiteral("runs")));
+    QString script = QStringLiteral("#!/bin/sh\n"
+                                    "{ printf '%s' \"$$\"; printf ' [%s]' \"$@\"; printf '\\n'; } >>")
+        + record + QStringLiteral("\nif [ \"$1\" = -root ]; then\n") + rootAction
+        + QStringLiteral("\nexit 0\nfi\ncase \"$2\" in\n");
+    const QString descendants = quoted(m_dir->filePath(QStringLiteral("descendants")));
+    for (auto it = windows.cbegin(); it != windows.cend(); ++it) {
+        QString action = it.value();
+        action.replace(QLatin1String("@DESCENDANTS@"), descendants);
+        script += quoted(it.key()) + QStringLiteral(")\n") + action + QStringLiteral("\n;;\n");
+    }
+    script += QStringLiteral("esac\n");
+
+    QFile stub(m_dir->filePath(QStringLiteral("bin/xprop")));
+    if (!stub.open(QIODevice::WriteOnly) || stub.write(script.toUtf8()) < 0)
+        return false;
+    stub.close();
+    return stub.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+QStringList FullScreenWindowTest::runs() const
+{
+    QFile record(m_dir->filePath(QStringLiteral("runs")));
+    QStringList lines;
+    if (record.open(QIODevice::ReadOnly)) {
+        for (const QString &line : QString::fromUtf8(record.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            lines << line.section(QLatin1Char(' '), 1);
+    }
+    return lines;
+}
+
+QList<pid_t> FullScreenWindowTest::pids() const
+{
+    QFile record(m_dir->filePath(QStringLiteral("runs")));
+    QList<pid_t> list;
+    if (record.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : record.readAll().split('\n')) {
+            if (!line.isEmpty())
+                list << pid_t(line.split(' ').value(0).toInt());
+        }
+    }
+    return list;
+}
+
+void FullScreenWindowTest::oddXprop_data()
+{
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<WindowActions>("windows");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<QStringList>("queried"); // window ids, in the order asked for
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<int>("timeouts");
+
+    const QString rootFailed = QStringLiteral("warning obtain full screen exec xprop -root failed or timed out");
+    const QString noHash = QStringLiteral("critical obtain full screen xprop -root output result not found '#'");
+    const QString nothingAfter =
+        QStringLiteral("warning obtain full screen xprop -root output result no characters after '#'");
+    const QString windowFailed = QStringLiteral("warning obtain full screen exec xprop -id failed or timed out, id:  ");
+
+    QTest::newRow("client list never finishes") << Hang << WindowActions() << false << QStringList()
+                                                << QStringList{rootFailed} << 1;
+    QTest::newRow("no window manager") << print(QStringLiteral("_NET_CLIENT_LIST:  not found.")) << WindowActions()
+                                       << false << QStringList() << QStringList{noHash} << 0;
+    QTest::newRow("no output") << QStringLiteral("true") << WindowActions() << false << QStringList()
+                               << QStringList{noHash} << 0;
+    QTest::newRow("NUL before the '#'")
+        << QStringLiteral("printf '_NET_CLIENT_LIST(WINDOW): window id \\000# 0x1\\n'")
+        << WindowActions{{QStringLiteral("0x1"), FullScreen}} << false << QStringList() << QStringList{noHash} << 0;
+    QTest::newRow("only a '#'") << print(QStringLiteral("  #  ")) << WindowActions() << false << QStringList()
+                                << QStringList{nothingAfter} << 0;
+    QTest::newRow("blanks and line breaks around the ids")
+        << QStringLiteral("printf '_NET_CLIENT_LIST(WINDOW): window id #\\n 0x1 ,\\t0x2\\n,\\n\\n'")
+        << WindowActions{{QStringLiteral("0x1"), NoState}, {QStringLiteral("0x2"), NoState}, {QString(), BadId}}
+        << false << texts({"0x1", "0x2", ""}) << QStringList() << 0;
+    QTest::newRow("empty parts from doubled commas")
+        << clientList(QStringLiteral(",0x1,, 0x2,"))
+        << WindowActions{{QString(), BadId}, {QStringLiteral("0x1"), NoState}, {QStringLiteral("0x2"), MaximizedBoth}}
+        << true << texts({"", "0x1", "", "0x2"}) << QStringList() << 0;
+    // The answer comes when the child ends, not when its output closes.
+    QTest::newRow("descendant keeps the output open")
+        << clientList(QStringLiteral("0x1"))
+        << WindowActions{{QStringLiteral("0x1"), QStringLiteral("sleep 60 & echo $! >>@DESCENDANTS@\n") + FullScreen}}
+        << true << texts({"0x1"}) << QStringList() << 0;
+    QTest::newRow("pipe-full of output, then a hang")
+        << clientList(QStringLiteral("0x1, 0x2"))
+        << WindowActions{{QStringLiteral("0x1"), QStringLiteral("head -c 65536 /dev/zero; exec sleep 60")},
+                         {QStringLiteral("0x2"), MaximizedBoth}}
+        << true << texts({"0x1", "0x2"}) << QStringList{windowFailed + QStringLiteral("\"0x1\"")} << 1;
+    QTest::newRow("ids that are not numbers or begin with '-'")
+        << clientList(QStringLiteral("-root, -id 0x2, abc, 0x2;true, $(true)"))
+        << WindowActions{{QStringLiteral("-root"), BadId},
+                         {QStringLiteral("-id 0x2"), BadId},
+                         {QStringLiteral("abc"), BadId},
+                         {QStringLiteral("0x2;true"), BadId},
+                         {QStringLiteral("$(true)"), BadId}}
+        << false << texts({"-root", "-id 0x2", "abc", "0x2;true", "$(true)"}) << QStringList() << 0;
+    QTest::newRow("hanging window, then a full-screen one")
+        << clientList(QStringLiteral("0x1, 0x2, 0x3"))
+        << WindowActions{{QStringLiteral("0x1"), Hang}, {QStringLiteral("0x2"), FullScreen},
+                         {QStringLiteral("0x3"), FullScreen}}
+        << true << texts({"0x1", "0x2"}) << QStringList{windowFailed + QStringLiteral("\"0x1\"")} << 1;
+    // Matching text from a window that never finishes does not count, and
+    // the flood must not be kept.
+    QTest::newRow("window that floods until the limit")
+        << clientList(QStringLiteral("0x1, 0x2"))
+        << WindowActions{{QStringLiteral("0x1"), QStringLiteral("exec yes '_NET_WM_STATE(ATOM) = _NET_WM_STATE_FULLSCREEN'")},
+                         {QStringLiteral("0x2"), NoState}}
+        << false << texts({"0x1", "0x2"}) << QStringList{windowFailed + QStringLiteral("\"0x1\"")} << 1;
+}
+
+void FullScreenWindowTest::oddXprop()
+{
+    QFETCH(QString, root);
+    QFETCH(WindowActions, windows);
+    QFETCH(bool, found);
+    QFETCH(QStringList, queried);
+    QFETCH(QStringList, messages);
+    QFETCH(int, timeouts);
+
+    QVERIFY(writeStub(root, windows));
+    QElapsedTimer timer;
+    timer.start();
+    const long peakBefore = peakResidentKiB();
+
+    QCOMPARE(zunt::hasFullScreenWindow(), found);
+
+    // Each run that hangs is given up at its limit, not waited for longer.
+    QVERIFY2(timer.elapsed() < timeouts * zunt::detail::XpropTimeoutMs + 4000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(peakResidentKiB() - peakBefore < 2 * zunt::detail::MaxXpropOutput / 1024 + 16 * 1024,
+             qPrintable(QStringLiteral("peak grew by %1 KiB").arg(peakResidentKiB() - peakBefore)));
+    QCOMPARE(s_messages, messages);
+    QStringList expectedRuns{QStringLiteral("[-root] [_NET_CLIENT_LIST]")};
+    for (const QString &id : qAsConst(queried))
+        expectedRuns << QStringLiteral("[-id] [%1]").arg(id);
+    QCOMPARE(runs(), expectedRuns);
+    // Nothing is left running.
+    for (pid_t pid : pids())
+        QVERIFY2(::kill(pid, 0) != 0 && errno == ESRCH, qPrintable(QString::number(pid)));
+}
+
+void FullScreenWindowTest::xpropMissing()
+{
+    const QString empty = m_dir->filePath(QStringLiteral("empty"));
+    QVERIFY(QDir().mkpath(empty));
+    qputenv("PATH", QFile::encodeName(empty));
+    QElapsedTimer timer;
+    timer.start();
+
+    QCOMPARE(zunt::hasFullScreenWindow(), false);
+
+    QCOMPARE(s_messages, QStringList{QStringLiteral("warning obtain full screen exec xprop -root failed or timed out")});
+    // It fails at once; the limit is for programs that run.
+    QVERIFY2(timer.elapsed() < zunt::detail::XpropTimeoutMs, qPrintable(QString::number(timer.elapsed())));
+}
+
+QTEST_GUILESS_MAIN(FullScreenWindowTest)
+#include "tst_fullscreenwindow.moc"
