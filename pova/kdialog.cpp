@@ -177,6 +177,11 @@ bool KDialog::eventFilter(QObject *watched, QEvent *event)
         case QEvent::WindowStateChange:
             d->updateMaximumButton(this);
             break;
+        case QEvent::WindowTitleChange:
+            // setWindowTitle() is not virtual: code holding a QWidget * sets
+            // the window's title alone, and the bar must follow it.
+            d->titleLabel->setText(windowTitle());
+            break;
         case QEvent::PaletteChange:
         case QEvent::StyleChange:
             changeTheme();
