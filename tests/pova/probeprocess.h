@@ -66,7 +66,8 @@ public:
         if (m_process.state() == QProcess::NotRunning)
             return;
         // It may have been stopped by the test; a stopped process cannot end.
-        ::kill(pid_t(m_process.processId()), SIGCONT);
+        if (m_process.processId() > 0)
+            ::kill(pid_t(m_process.processId()), SIGCONT);
         m_process.closeWriteChannel();
         if (!m_process.waitForFinished(3000)) {
             m_process.kill();
@@ -150,7 +151,7 @@ public:
     /** What went wrong, for failure messages. */
     QByteArray diagnostics() const
     {
-        return "stdout: " + m_lines.join(QLatin1String(" | ")).left(2000).toUtf8() + "\nstderr: " + m_stderr.left(2000);
+        return "process: " + m_process.errorString().toUtf8() + "\nstdout: " + m_lines.join(QLatin1String(" | ")).left(2000).toUtf8() + "\nstderr: " + m_stderr.left(2000);
     }
 
 private:

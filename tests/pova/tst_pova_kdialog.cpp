@@ -204,21 +204,28 @@ void tst_KDialog::titleButtonsChangeWindowState()
 void tst_KDialog::titleIsWindowTitle_data()
 {
     QTest::addColumn<QString>("title");
-    QTest::newRow("plain") << QStringLiteral("Ubex settings");
-    QTest::newRow("non-latin") << QStringLiteral("Ubex – 设置 ✓");
-    QTest::newRow("markup stays text") << QStringLiteral("<b>Save</b> & quit");
+    QTest::addColumn<bool>("throughQWidget");
+    QTest::newRow("plain") << QStringLiteral("Ubex settings") << false;
+    QTest::newRow("non-latin") << QStringLiteral("Ubex – 设置 ✓") << false;
+    QTest::newRow("markup stays text") << QStringLiteral("<b>Save</b> & quit") << false;
+    // Code that holds the dialog as a plain widget, as generic code does.
+    QTest::newRow("set through QWidget") << QStringLiteral("Ubex settings") << true;
 }
 
 void tst_KDialog::titleIsWindowTitle()
 {
     QFETCH(QString, title);
+    QFETCH(bool, throughQWidget);
 
     pova::KDialog dialog;
     dialog.setWindowTitle(QStringLiteral("before"));
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
-    dialog.setWindowTitle(title);
+    if (throughQWidget)
+        static_cast<QWidget &>(dialog).setWindowTitle(title);
+    else
+        dialog.setWindowTitle(title);
     const QList<QLabel *> labels = titleLabels(dialog, title);
     QCOMPARE(labels.size(), 1);
     QCOMPARE(labels.first()->textFormat(), Qt::PlainText);

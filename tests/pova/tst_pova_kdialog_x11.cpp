@@ -26,7 +26,7 @@ private Q_SLOTS:
     void draggingTitleBarMovesWindow();
 
 private:
-    void showManaged(pova::KDialog &dialog);
+    bool showManaged(pova::KDialog &dialog);
 };
 
 void tst_KDialogX11::initTestCase()
@@ -36,13 +36,16 @@ void tst_KDialogX11::initTestCase()
     QVERIFY2(missing.isEmpty(), qPrintable(missing + QLatin1String(" is not installed")));
 }
 
-void tst_KDialogX11::showManaged(pova::KDialog &dialog)
+// Shows the dialog and waits until the window manager has taken it on and
+// focused it; false, for the caller's QVERIFY, when it never does.
+bool tst_KDialogX11::showManaged(pova::KDialog &dialog)
 {
     dialog.resize(420, 300);
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    if (!QTest::qWaitForWindowExposed(&dialog))
+        return false;
     const quint64 window = dialog.winId();
-    QVERIFY(QTest::qWaitFor([&] { return wmState(window) == QLatin1String("Normal") && activeWindow() == window; }));
+    return QTest::qWaitFor([&] { return wmState(window) == QLatin1String("Normal") && activeWindow() == window; });
 }
 
 void tst_KDialogX11::titleReachesWindowManager_data()
@@ -61,9 +64,7 @@ void tst_KDialogX11::titleReachesWindowManager()
 
     pova::KDialog dialog;
     dialog.setWindowTitle(QStringLiteral("first title"));
-    showManaged(dialog);
-    if (QTest::currentTestFailed())
-        return;
+    QVERIFY(showManaged(dialog));
     const quint64 window = dialog.winId();
     QTRY_COMPARE(textProperty(window, QStringLiteral("_NET_WM_NAME")), QByteArrayLiteral("first title"));
 
@@ -86,9 +87,7 @@ void tst_KDialogX11::titleReachesWindowManager()
 void tst_KDialogX11::titleButtonsReachWindowManager()
 {
     pova::KDialog dialog;
-    showManaged(dialog);
-    if (QTest::currentTestFailed())
-        return;
+    QVERIFY(showManaged(dialog));
     const quint64 window = dialog.winId();
 
     QTest::mouseClick(dialog.maximumButton(), Qt::LeftButton);
@@ -132,9 +131,7 @@ void tst_KDialogX11::draggingTitleBarMovesWindow()
 {
     pova::KDialog dialog;
     dialog.move(200, 150);
-    showManaged(dialog);
-    if (QTest::currentTestFailed())
-        return;
+    QVERIFY(showManaged(dialog));
     PressWatcher watcher;
     dialog.titleBar()->installEventFilter(&watcher);
     const quint64 window = dialog.winId();

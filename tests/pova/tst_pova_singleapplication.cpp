@@ -94,8 +94,8 @@ private Q_SLOTS:
     void messageDuringModalBoxWaitsForIt();
 
 private:
-    void startFirst(Probe &probe);
-    void startLater(Probe &probe, const QString &message);
+    bool startFirst(Probe &probe);
+    bool startLater(Probe &probe, const QString &message);
     QString socketPath(const Probe &first) const;
 
     std::unique_ptr<RuntimeDir> m_runtime;
@@ -112,21 +112,29 @@ void tst_SingleApplication::cleanup()
     m_runtime.reset();
 }
 
-void tst_SingleApplication::startFirst(Probe &probe)
+// Helpers report why they failed and return false, so that the caller's
+// QVERIFY ends the test there: nothing may go on to signal a process that
+// never started.
+bool tst_SingleApplication::startFirst(Probe &probe)
 {
     probe.start();
-    QVERIFY2(probe.waitForValue(QStringLiteral("ready")), probe.diagnostics().constData());
+    if (probe.waitForValue(QStringLiteral("ready")) && probe.pid() > 0)
+        return true;
+    qWarning("not a first instance: %s", probe.diagnostics().constData());
+    return false;
 }
 
 // Runs a later start to its end; it must have handed over and exited 0.
-void tst_SingleApplication::startLater(Probe &probe, const QString &message)
+bool tst_SingleApplication::startLater(Probe &probe, const QString &message)
 {
     probe.start({QStringLiteral("--message"), message});
-    QVERIFY2(probe.waitForFinished(LaterStartTimeoutMs + 5000), probe.diagnostics().constData());
-    QVERIFY2(probe.has(QStringLiteral("handover ok")), probe.diagnostics().constData());
-    QCOMPARE(probe.process().exitStatus(), QProcess::NormalExit);
-    QCOMPARE(probe.process().exitCode(), 0);
-    QVERIFY(probe.value(QStringLiteral("ready")).isNull());
+    const bool finished = probe.waitForFinished(LaterStartTimeoutMs + 5000);
+    if (finished && probe.has(QStringLiteral("handover ok")) && probe.process().exitStatus() == QProcess::NormalExit
+        && probe.process().exitCode() == 0 && probe.value(QStringLiteral("ready")).isNull())
+        return true;
+    qWarning("no clean hand-over (finished: %d, exit code %d): %s", int(finished), probe.process().exitCode(),
+             probe.diagnostics().constData());
+    return false;
 }
 
 QString tst_SingleApplication::socketPath(const Probe &first) const
@@ -137,7 +145,7 @@ QString tst_SingleApplication::socketPath(const Probe &first) const
 void tst_SingleApplication::rendezvousLivesInRuntimeDir()
 {
     Probe first(m_runtime->path());
-    startFirst(first);
+    QVERIFY(startFirst(first));
     const QString id = first.value(QStringLiteral("id"));
     QVERIFY2(id.startsWith(QLatin1String("singleapp_probe-")), qPrintable(id));
 
@@ -176,11 +184,11 @@ void tst_SingleApplication::laterStartHandsOver()
     QFETCH(bool, deliverable);
 
     Probe first(m_runtime->path());
-    startFirst(first);
+    QVERIFY(startFirst(first));
 
     Probe later(m_runtime->path());
     if (deliverable) {
-        startLater(later, message);
+        QVERIFY(startLater(later, message));
         QVERIFY2(QTest::qWaitFor([&] { return !first.messages().isEmpty(); }), first.diagnostics().constData());
         QCOMPARE(first.messages(), QStringList{message});
         return;
@@ -193,7 +201,7 @@ void tst_SingleApplication::laterStartHandsOver()
     QVERIFY2(later.has(QStringLiteral("handover failed")), later.diagnostics().constData());
     QCOMPARE(later.process().exitCode(), 1);
     Probe next(m_runtime->path());
-    startLater(next, QStringLiteral("next"));
+    QVERIFY(startLater(next, QStringLiteral("next")));
     QVERIFY(QTest::qWaitFor([&] { return !first.messages().isEmpty(); }));
     QCOMPARE(first.messages(), QStringList{QStringLiteral("next")});
 }
@@ -245,7 +253,7 @@ void tst_SingleApplication::unusableRuntimeDirIsNeverUsed()
     Probe second(unusable);
     first.setEnvironment(QStringLiteral("TMPDIR"), tmp);
     second.setEnvironment(QStringLiteral("TMPDIR"), tmp);
-    startFirst(first);
+    QVERIFY(startFirst(first));
 
     second.start();
     if (fallbackUsable) {
@@ -276,7 +284,7 @@ void tst_SingleApplication::crashedInstanceLeavesNothingBehind()
     QFETCH(bool, withChild);
 
     auto crashed = std::make_unique<Probe>(m_runtime->path());
-    startFirst(*crashed);
+    QVERIFY(startFirst(*crashed));
     const QString socket = socketPath(*crashed);
 
     qint64 child = 0;
@@ -301,11 +309,11 @@ void tst_SingleApplication::crashedInstanceLeavesNothingBehind()
         QVERIFY(processExists(child));
 
     Probe next(m_runtime->path());
-    startFirst(next);
+    QVERIFY(startFirst(next));
     QCOMPARE(next.value(QStringLiteral("id")), crashed->value(QStringLiteral("id")));
 
     Probe later(m_runtime->path());
-    startLater(later, QStringLiteral("after the crash"));
+    QVERIFY(startLater(later, QStringLiteral("after the crash")));
     QVERIFY(QTest::qWaitFor([&] { return !next.messages().isEmpty(); }));
     QCOMPARE(next.messages(), QStringList{QStringLiteral("after the crash")});
 }
@@ -433,8 +441,9 @@ void tst_SingleApplication::unresponsiveInstanceDoesNotHoldUpLaterStart()
     QFETCH(bool, stopped);
 
     Probe first(m_runtime->path());
-    startFirst(first);
+    QVERIFY(startFirst(first));
     const pid_t pid = pid_t(first.pid());
+    QVERIFY(pid > 0);
     if (stopped) {
         QCOMPARE(::kill(pid, SIGSTOP), 0);
     } else {
@@ -474,25 +483,29 @@ void tst_SingleApplication::misbehavingClientIsDropped_data()
 {
     QTest::addColumn<QByteArray>("opening");
     QTest::addColumn<bool>("endless");
+    // Whether it only ends when the instance runs out of patience.
+    QTest::addColumn<bool>("lingers");
 
-    QTest::newRow("says nothing") << QByteArray() << false;
-    QTest::newRow("garbage") << QByteArrayLiteral("GET / HTTP/1.1\r\nHost: x\r\n\r\n") << false;
-    QTest::newRow("half a header") << QByteArrayLiteral("POV") << false;
-    QTest::newRow("absurd length") << frameHeader(0xffffffffu) << false;
-    QTest::newRow("length just over the limit") << frameHeader(pova::LocalPeer::MaxMessageBytes + 1) << false;
-    QTest::newRow("never finishes its message") << frameHeader(100) + QByteArrayLiteral("only a part") << false;
-    QTest::newRow("endless garbage") << QByteArrayLiteral("xxxxxxxx") << true;
-    QTest::newRow("endless message") << frameHeader(pova::LocalPeer::MaxMessageBytes) << true;
-    QTest::newRow("endless stream after an absurd length") << frameHeader(0xffffffffu) << true;
+    QTest::newRow("says nothing") << QByteArray() << false << true;
+    QTest::newRow("garbage") << QByteArrayLiteral("GET / HTTP/1.1\r\nHost: x\r\n\r\n") << false << false;
+    QTest::newRow("half a header") << QByteArrayLiteral("POV") << false << true;
+    QTest::newRow("absurd length") << frameHeader(0xffffffffu) << false << false;
+    QTest::newRow("length just over the limit") << frameHeader(pova::LocalPeer::MaxMessageBytes + 1) << false << false;
+    QTest::newRow("never finishes its message") << frameHeader(100) + QByteArrayLiteral("only a part") << false
+                                                << true;
+    QTest::newRow("endless garbage") << QByteArrayLiteral("xxxxxxxx") << true << false;
+    QTest::newRow("endless message") << frameHeader(pova::LocalPeer::MaxMessageBytes) << true << false;
+    QTest::newRow("endless stream after an absurd length") << frameHeader(0xffffffffu) << true << false;
 }
 
 void tst_SingleApplication::misbehavingClientIsDropped()
 {
     QFETCH(QByteArray, opening);
     QFETCH(bool, endless);
+    QFETCH(bool, lingers);
 
     Probe first(m_runtime->path());
-    startFirst(first);
+    QVERIFY(startFirst(first));
     const qint64 residentBefore = residentKiB(first.pid());
     QVERIFY(residentBefore > 0);
 
@@ -502,6 +515,13 @@ void tst_SingleApplication::misbehavingClientIsDropped()
     bad.connectToServer(socketPath(first));
     QVERIFY2(bad.waitForConnected(5000), qPrintable(bad.errorString()));
     bad.write(opening);
+    QVERIFY(bad.waitForBytesWritten(5000) || opening.isEmpty());
+    if (lingers) {
+        // Nothing in the instance waits for it: it answers at once, long
+        // before it gives up on the client.
+        QVERIFY(first.sync());
+        QCOMPARE(bad.state(), QLocalSocket::ConnectedState);
+    }
 
     // Written as fast as the other side takes it: a reader without limits
     // would take it all.
@@ -526,7 +546,7 @@ void tst_SingleApplication::misbehavingClientIsDropped()
     // The instance is unharmed and still hears a proper start.
     QVERIFY(first.sync());
     Probe later(m_runtime->path());
-    startLater(later, QStringLiteral("after the bad one"));
+    QVERIFY(startLater(later, QStringLiteral("after the bad one")));
     QVERIFY(QTest::qWaitFor([&] { return first.messages().contains(QStringLiteral("after the bad one")); }));
     // A complete frame followed by more is one message; anything else is none.
     const QStringList expected = opening == frameHeader(pova::LocalPeer::MaxMessageBytes)
@@ -538,7 +558,7 @@ void tst_SingleApplication::misbehavingClientIsDropped()
 void tst_SingleApplication::idleClientsDoNotLockOutLaterStarts()
 {
     Probe first(m_runtime->path());
-    startFirst(first);
+    QVERIFY(startFirst(first));
 
     std::vector<std::unique_ptr<QLocalSocket>> idle;
     for (int i = 0; i < pova::LocalPeer::MaxPendingConnections + 4; ++i) {
@@ -549,7 +569,7 @@ void tst_SingleApplication::idleClientsDoNotLockOutLaterStarts()
     QVERIFY(first.sync());
 
     Probe later(m_runtime->path());
-    startLater(later, QStringLiteral("let me in"));
+    QVERIFY(startLater(later, QStringLiteral("let me in")));
     QVERIFY2(QTest::qWaitFor([&] { return !first.messages().isEmpty(); }, 4 * pova::LocalPeer::IdleDropMs + 5000),
              first.diagnostics().constData());
     QCOMPARE(first.messages(), QStringList{QStringLiteral("let me in")});
@@ -565,7 +585,7 @@ void tst_SingleApplication::idleClientsDoNotLockOutLaterStarts()
 void tst_SingleApplication::messageDuringModalBoxWaitsForIt()
 {
     Probe first(m_runtime->path());
-    startFirst(first);
+    QVERIFY(startFirst(first));
     first.command(QStringLiteral("minimize-button"));
     QVERIFY(first.waitForLine(QStringLiteral("state minimized")));
     first.command(QStringLiteral("modal"));
@@ -574,7 +594,7 @@ void tst_SingleApplication::messageDuringModalBoxWaitsForIt()
     const QStringList sent{QStringLiteral("during the box"), QStringLiteral("and once more")};
     for (const QString &message : sent) {
         Probe later(m_runtime->path());
-        startLater(later, message);
+        QVERIFY(startLater(later, message));
     }
     QVERIFY(QTest::qWaitFor([&] { return first.messages().size() == sent.size(); }));
     QCOMPARE(first.messages(), sent);
@@ -592,7 +612,7 @@ void tst_SingleApplication::messageDuringModalBoxWaitsForIt()
     first.command(QStringLiteral("minimize-button"));
     QVERIFY(QTest::qWaitFor([&] { return first.count(QStringLiteral("state minimized")) == 2; }));
     Probe after(m_runtime->path());
-    startLater(after, QStringLiteral("after the box"));
+    QVERIFY(startLater(after, QStringLiteral("after the box")));
     QVERIFY(QTest::qWaitFor([&] { return first.count(QStringLiteral("state normal")) == 2; }));
 }
 

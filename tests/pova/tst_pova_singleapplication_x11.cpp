@@ -53,7 +53,7 @@ private Q_SLOTS:
     void startsMeetOnlyOnTheirOwnDisplay();
 
 private:
-    void startFirst(Probe &probe, quint64 *window);
+    bool startFirst(Probe &probe, quint64 *window);
 
     QString m_display;
     QProcess m_otherServer;
@@ -111,15 +111,22 @@ void tst_SingleApplicationX11::cleanup()
     m_runtime.reset();
 }
 
-void tst_SingleApplicationX11::startFirst(Probe &probe, quint64 *window)
+// Reports why it failed and returns false, for the caller's QVERIFY.
+bool tst_SingleApplicationX11::startFirst(Probe &probe, quint64 *window)
 {
     probe.start();
-    QVERIFY2(probe.waitForValue(QStringLiteral("ready")), probe.diagnostics().constData());
+    if (!probe.waitForValue(QStringLiteral("ready"))) {
+        qWarning("not a first instance: %s", probe.diagnostics().constData());
+        return false;
+    }
     *window = probe.value(QStringLiteral("ready")).toULongLong();
-    QVERIFY(*window != 0);
     // Managed, shown and focused, as a freshly started window is.
-    QVERIFY2(QTest::qWaitFor([&] { return wmState(*window) == QLatin1String("Normal") && activeWindow() == *window; }),
-             describe(*window).constData());
+    if (*window != 0 && QTest::qWaitFor([&] {
+            return wmState(*window) == QLatin1String("Normal") && activeWindow() == *window;
+        }))
+        return true;
+    qWarning("not shown as a new window is: %s", describe(*window).constData());
+    return false;
 }
 
 void tst_SingleApplicationX11::everyMessageBringsWindowBack_data()
@@ -136,9 +143,7 @@ void tst_SingleApplicationX11::everyMessageBringsWindowBack()
 
     Probe first(m_runtime->path());
     quint64 window = 0;
-    startFirst(first, &window);
-    if (QTest::currentTestFailed())
-        return;
+    QVERIFY(startFirst(first, &window));
 
     QProcess cover;
     quint64 coverWindow = 0;
@@ -215,9 +220,7 @@ void tst_SingleApplicationX11::startsMeetOnlyOnTheirOwnDisplay()
 
     Probe first(m_runtime->path(), m_display);
     quint64 window = 0;
-    startFirst(first, &window);
-    if (QTest::currentTestFailed())
-        return;
+    QVERIFY(startFirst(first, &window));
 
     Probe elsewhere(m_runtime->path(), display);
     if (sameInstance) {
