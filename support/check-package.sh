@@ -56,6 +56,8 @@ mirror=${MIRROR:-$(find_mirror | head -n 1)}
 [ -n "$mirror" ] || { echo "check-package.sh: no bookworm mirror in /etc/apt; set MIRROR" >&2; exit 1; }
 
 root=$(mktemp -d /var/tmp/varnel-ubex-chroot.XXXXXX)
+# apt in the chroot downloads as the user _apt, who has to get through.
+chmod 755 "$root"
 tool_pid=""
 cleanup() {
     set +e
@@ -88,7 +90,7 @@ mount -t proc proc "$root/proc"
 
 in_root() { chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 "$@"; }
 
-stamp "apt-get install -y $apt_options ./$(basename "$deb")"
+stamp "apt-get install -y ${apt_options:+$apt_options }./$(basename "$deb")"
 in_root DEBIAN_FRONTEND=noninteractive sh -c "cd /root && apt-get update -qq && apt-get install -y $apt_options ./varnel-ubex-tool_*.deb" \
     > "$root/root/apt.log" 2>&1 || { tail -n 30 "$root/root/apt.log" >&2; exit 1; }
 grep -E '^[0-9]+ upgraded, [0-9]+ newly installed' "$root/root/apt.log"
