@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,7 +15,7 @@
 #define POVA_TEST_MAIN_WITH_APP(TestObject, Application)                                                               \
     int main(int argc, char **argv)                                                                                    \
     {                                                                                                                  \
-        QTemporaryDir runtimeDir;                                                                                      \
+        QTemporaryDir runtimeDir(QDir::tempPath() + QLatin1String("/pova-test-runtime-XXXXXX"));                       \
         if (!runtimeDir.isValid())                                                                                     \
             return 1;                                                                                                  \
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir.path()));                                              \

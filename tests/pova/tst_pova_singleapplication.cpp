@@ -411,13 +411,16 @@ void tst_SingleApplication::laterStartWaitsForLateListener()
     std::unique_ptr<QSignalSpy> received;
     // Well inside the later start's patience, but long after it found
     // nobody listening.
-    QTimer::singleShot(LaterStartTimeoutMs / 5, [&] {
+    QTimer listenLate;
+    listenLate.setSingleShot(true);
+    connect(&listenLate, &QTimer::timeout, this, [&] {
         ::close(lockFd);
         lockFd = -1;
         listener = std::make_unique<pova::LocalPeer>(m_runtime->path(), id);
         received = std::make_unique<QSignalSpy>(listener.get(), &pova::LocalPeer::messageReceived);
         listener->isClient();
     });
+    listenLate.start(LaterStartTimeoutMs / 5);
 
     QVERIFY2(later.waitForFinished(LaterStartTimeoutMs + 5000), later.diagnostics().constData());
     QVERIFY2(later.has(QStringLiteral("handover ok")), later.diagnostics().constData());
