@@ -272,8 +272,8 @@ bool hasFullScreenWindow()
         return false;
     }
 
-    // Empty parts are kept: xprop is asked about them too and simply finds
-    // nothing, which keeps the count of runs predictable.
+    // The list is taken as the window manager gave it: an empty part is
+    // asked about like any other id, and xprop turns it down at once.
     const QStringList windows = list.mid(hash + 1).trimmed().split(QLatin1Char(','), Qt::KeepEmptyParts);
     for (const QString &part : windows) {
         const QString window = part.trimmed();

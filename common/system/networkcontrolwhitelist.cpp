@@ -82,11 +82,10 @@ private:
     void *m_handle;
 };
 
-} // namespace
-
-namespace detail {
-
-QString findNetworkControlLibrary(const QString &libraryRoot)
+// The extension library's absolute path: the first file matching the
+// pattern in the first subdirectory of @p libraryRoot that holds one. Empty
+// when there is none.
+QString findLibrary(const QString &libraryRoot)
 {
     // Name order ignoring case, so the plain name comes before every
     // versioned one and the choice does not depend on the file system.
@@ -106,11 +105,15 @@ QString findNetworkControlLibrary(const QString &libraryRoot)
     return QString();
 }
 
+} // namespace
+
+namespace detail {
+
 void addNetworkControlWhitelist(const QString &libraryRoot, int value)
 {
     qDebug() << "开始执行联网控制加白";
 
-    const QString path = findNetworkControlLibrary(libraryRoot);
+    const QString path = findLibrary(libraryRoot);
     if (path.isEmpty()) {
         qDebug() << "找不到动态库：" << LibraryName;
         return;

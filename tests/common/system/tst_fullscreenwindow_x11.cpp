@@ -198,13 +198,13 @@ void FullScreenWindowX11Test::detects()
 
     // One after another, so the client list holds them in this order.
     QList<quint64> ids;
-    for (const QString &spec : qAsConst(windows)) {
+    for (const QString &description : qAsConst(windows)) {
         auto window = std::make_unique<QWidget>();
-        window->setWindowTitle(spec.section(QLatin1Char('|'), 1));
+        window->setWindowTitle(description.section(QLatin1Char('|'), 1));
         window->resize(320, 200);
         window->show();
         const quint64 id = window->winId();
-        QVERIFY2(QTest::qWaitFor([&] { return managedWindows().contains(id); }, 10000), qPrintable(spec));
+        QVERIFY2(QTest::qWaitFor([&] { return managedWindows().contains(id); }, 10000), qPrintable(description));
         ids << id;
         m_windows.push_back(std::move(window));
     }
