@@ -14,7 +14,8 @@
 //
 // A later start hands its --message over and exits 0 (1 when it could not);
 // the first one keeps running until it reads "quit" or end of input.
-// With --id-only it reports the rendezvous id and ends before deciding.
+// With --id-only it reports the rendezvous id and ends before deciding;
+// with --on-go it waits for a line on stdin before it decides.
 
 #include <kdialog.h>
 #include <kmessagebox.h>
@@ -141,6 +142,12 @@ int main(int argc, char **argv)
     report(QStringLiteral("id ") + app.id());
     if (arguments.contains(QStringLiteral("--id-only")))
         return 0;
+    if (arguments.contains(QStringLiteral("--on-go"))) {
+        // Held here, fully set up, until the test lets all starts go at once.
+        char go = 0;
+        while (::read(STDIN_FILENO, &go, 1) == 1 && go != '\n') {
+        }
+    }
 
     if (app.isRunning()) {
         const bool handedOver = app.sendMessage(message, 5000);

@@ -325,7 +325,17 @@ void tst_SingleApplication::simultaneousStartsElectOne()
     for (int i = 0; i < Starts; ++i)
         probes.push_back(std::make_unique<Probe>(m_runtime->path()));
     for (int i = 0; i < Starts; ++i)
-        probes[size_t(i)]->start({QStringLiteral("--message"), QStringLiteral("start %1").arg(i)});
+        probes[size_t(i)]->start(
+            {QStringLiteral("--on-go"), QStringLiteral("--message"), QStringLiteral("start %1").arg(i)});
+    // All set up and waiting, then all let go together: they race for real.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return std::all_of(probes.begin(), probes.end(),
+                               [](const auto &p) { return !p->value(QStringLiteral("id")).isNull() || !p->isRunning(); });
+        },
+        30000));
+    for (const auto &probe : probes)
+        probe->command(QStringLiteral("go"));
 
     auto running = [&] {
         return int(std::count_if(probes.begin(), probes.end(), [](const auto &p) { return p->isRunning(); }));
