@@ -157,7 +157,7 @@ void tst_SingleApplication::rendezvousLivesInRuntimeDir()
                                                            | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup),
              QFile::Permissions());
 
-    // An orderly end takes the socket away; the next start finds no leftovers.
+    // An orderly end takes its socket away with it.
     first.command(QStringLiteral("quit"));
     QVERIFY(first.waitForFinished());
     QCOMPARE(first.process().exitCode(), 0);
