@@ -6,7 +6,7 @@ set -eu
 packages=(
     # build
     build-essential cmake ninja-build pkg-config
-    qtbase5-dev qttools5-dev qttools5-dev-tools libgsettings-qt-dev
+    qtbase5-dev qttools5-dev qttools5-dev-tools libgsettings-qt-dev libglib2.0-dev
     # run: Qt's own catalogues, a CJK font and an icon theme with "dialog-warning"
     qttranslations5-l10n fonts-wqy-zenhei adwaita-icon-theme libglib2.0-bin
     # a private X session for the demo and the tests, and its client tools

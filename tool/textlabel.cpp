@@ -3,6 +3,7 @@
 #include "utils.h"
 
 #include <drevagsettings.h>
+#include <settingsschema.h>
 
 #include <QFontMetrics>
 #include <QGSettings>
@@ -36,7 +37,7 @@ TextLabel::TextLabel(QWidget *parent)
 
     // Opening a schema that is not installed aborts the process inside GLib:
     // without the desktop's schema the label follows the size watcher alone.
-    if (QGSettings::isSchemaInstalled(StyleSchemaId)) {
+    if (zunt::isSchemaInstalled(StyleSchemaId)) {
         auto *style = new QGSettings(StyleSchemaId, QByteArray(), this);
         connect(style, &QGSettings::changed, this, [this](const QString &key) {
             if (key == SystemFontKey || key == SystemFontCamelKey)

@@ -1,5 +1,6 @@
 #include "drevagsettings.h"
 #include "drevagsettings_p.h"
+#include "settingsschema.h"
 
 #include <QGSettings>
 #include <QStringList>
@@ -9,7 +10,7 @@ namespace zunt {
 DrevaGsettingsPrivate::DrevaGsettingsPrivate()
 {
     // Opening a schema that is not installed aborts the process inside GLib.
-    if (QGSettings::isSchemaInstalled(QByteArray(StyleSchemaId)))
+    if (isSchemaInstalled(QByteArray(StyleSchemaId)))
         settings = std::make_unique<QGSettings>(QByteArray(StyleSchemaId), QByteArray());
 }
 

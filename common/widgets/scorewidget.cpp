@@ -45,8 +45,11 @@ void ScoreWidget::setScore(int score)
     int position = 1;
     for (QLabel *label : {m_position1, m_position2, m_position3, m_position4, m_position5}) {
         const QImage &image = position <= score ? m_filled : m_empty;
-        label->setPixmap(QPixmap::fromImage(
-            image.scaled(ImageSize, ImageSize, Qt::IgnoreAspectRatio, Qt::FastTransformation), Qt::AutoColor));
+        // A missing image shows as a blank position (Qt would warn about scaling it).
+        label->setPixmap(image.isNull() ? QPixmap()
+                                        : QPixmap::fromImage(image.scaled(ImageSize, ImageSize, Qt::IgnoreAspectRatio,
+                                                                          Qt::FastTransformation),
+                                                             Qt::AutoColor));
         ++position;
     }
 }

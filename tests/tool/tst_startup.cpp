@@ -158,6 +158,8 @@ void StartupTest::startsWithoutDesktopSchema()
     // Past the first pass of the event loop, where the labels apply their fonts.
     QTest::qWait(300);
     QVERIFY2(run.process().state() == QProcess::Running, qPrintable(run.log()));
+    // Not even GLib complains about the missing schemas.
+    QVERIFY2(!run.log().contains(QStringLiteral("CRITICAL")), qPrintable(run.log()));
 }
 
 QTEST_GUILESS_MAIN(StartupTest)

@@ -1,0 +1,19 @@
+#include "settingsschema.h"
+
+#include <QGSettings>
+
+#undef signals // GLib's headers use the word
+#include <gio/gio.h>
+
+namespace zunt {
+
+bool isSchemaInstalled(const QByteArray &schemaId)
+{
+    // Without a single compiled schema there is no default source, and the
+    // lookup gsettings-qt makes would log a GLib critical on every call.
+    if (!g_settings_schema_source_get_default())
+        return false;
+    return QGSettings::isSchemaInstalled(schemaId);
+}
+
+} // namespace zunt
