@@ -68,9 +68,12 @@ public:
 };
 
 QtSingleApplication::QtSingleApplication(int &argc, char **argv, bool GUIenabled)
-    : QApplication(argc, argv, GUIenabled)
+    : QApplication(argc, argv)
     , d(std::make_unique<QtSingleApplicationPrivate>(this))
 {
+    // A widget application always has its GUI; the third argument of
+    // QApplication is Qt's own compile version, not this flag.
+    Q_UNUSED(GUIenabled)
     initPovaResources();
 
     QString name = QFileInfo(applicationFilePath()).fileName();
