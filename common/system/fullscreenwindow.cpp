@@ -222,11 +222,15 @@ XpropRun runXprop(const QStringList &arguments)
     return run;
 }
 
+} // namespace
+
+namespace detail {
+
 // The line of xprop's output that holds the window's _NET_WM_STATE, or an
 // empty text. Titles, classes and other text properties may contain the
 // state names too; xprop escapes line breaks inside values, so they cannot
 // begin a line of their own.
-QString windowStateLine(const QString &output)
+static QString windowStateLine(const QString &output)
 {
     const QLatin1String prefix(StateLinePrefix);
     int start = 0;
@@ -242,7 +246,7 @@ QString windowStateLine(const QString &output)
     return QString();
 }
 
-bool showsFullScreen(const QString &stateLine)
+static bool showsFullScreen(const QString &stateLine)
 {
     if (stateLine.contains(QLatin1String(FullScreenState)))
         return true;
@@ -250,7 +254,33 @@ bool showsFullScreen(const QString &stateLine)
         && stateLine.contains(QLatin1String(MaximizedHorzState));
 }
 
-} // namespace
+ClientList parseClientList(const QByteArray &output)
+{
+    ClientList result;
+    // QString::fromUtf8(QByteArray) ends the text at the first NUL byte.
+    const QString list = QString::fromUtf8(output).trimmed();
+    const int hash = list.indexOf(QLatin1Char('#'));
+    if (hash < 0) {
+        result.status = ClientList::NoHash;
+        return result;
+    }
+    if (hash + 1 >= list.size()) {
+        result.status = ClientList::NothingAfterHash;
+        return result;
+    }
+    // The list is taken as the window manager gave it: an empty part is
+    // asked about like any other id, and xprop turns it down at once.
+    for (const QString &part : list.mid(hash + 1).trimmed().split(QLatin1Char(','), Qt::KeepEmptyParts))
+        result.windows << part.trimmed();
+    return result;
+}
+
+bool windowShowsFullScreen(const QByteArray &output)
+{
+    return showsFullScreen(windowStateLine(QString::fromUtf8(output)));
+}
+
+} // namespace detail
 
 bool hasFullScreenWindow()
 {
@@ -260,29 +290,23 @@ bool hasFullScreenWindow()
         return false;
     }
 
-    // QString::fromUtf8(QByteArray) ends the text at the first NUL byte.
-    const QString list = QString::fromUtf8(clientList.output).trimmed();
-    const int hash = list.indexOf(QLatin1Char('#'));
-    if (hash < 0) {
+    const detail::ClientList list = detail::parseClientList(clientList.output);
+    if (list.status == detail::ClientList::NoHash) {
         qCritical() << "obtain full screen xprop -root output result not found '#'";
         return false;
     }
-    if (hash + 1 >= list.size()) {
+    if (list.status == detail::ClientList::NothingAfterHash) {
         qWarning() << "obtain full screen xprop -root output result no characters after '#'";
         return false;
     }
 
-    // The list is taken as the window manager gave it: an empty part is
-    // asked about like any other id, and xprop turns it down at once.
-    const QStringList windows = list.mid(hash + 1).trimmed().split(QLatin1Char(','), Qt::KeepEmptyParts);
-    for (const QString &part : windows) {
-        const QString window = part.trimmed();
+    for (const QString &window : list.windows) {
         const XpropRun properties = runXprop({QStringLiteral("-id"), window});
         if (!properties.finished) {
             qWarning() << "obtain full screen exec xprop -id failed or timed out, id: " << window;
             continue;
         }
-        if (showsFullScreen(windowStateLine(QString::fromUtf8(properties.output))))
+        if (detail::windowShowsFullScreen(properties.output))
             return true;
     }
     return false;
