@@ -2,7 +2,7 @@
 // manager is told about the window, and what it does with it.
 
 #include "testmain.h"
-#include "xtools.h"
+#include <xtools.h>
 
 #include <kdialog.h>
 
@@ -11,7 +11,7 @@
 #include <QTest>
 #include <QWindow>
 
-using namespace povatest;
+using namespace xtools;
 
 class tst_KDialogX11 : public QObject
 {

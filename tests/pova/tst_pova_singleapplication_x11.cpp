@@ -4,7 +4,7 @@
 
 #include "probeprocess.h"
 #include "testmain.h"
-#include "xtools.h"
+#include <xtools.h>
 
 #include <QScopeGuard>
 #include <QTest>
@@ -12,6 +12,7 @@
 #include <memory>
 
 using namespace povatest;
+using namespace xtools;
 
 namespace {
 

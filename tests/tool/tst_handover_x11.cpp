@@ -1,52 +1,24 @@
 #include "toolprocess.h"
 
+#include <xtools.h>
+
 #include <QtTest>
+
+using namespace xtools;
 
 namespace {
 
-// Runs an X11 client tool and returns its standard output.
-QString run(const QString &program, const QStringList &arguments)
+QString windowProperty(quint64 window, const char *name)
 {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished();
-        return QString();
-    }
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QString windowProperty(const QString &window, const char *name)
-{
-    return run(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QLatin1String(name)});
-}
-
-quint64 windowId(const QString &text)
-{
-    bool ok = false;
-    const quint64 id = text.trimmed().toULongLong(&ok, 0);
-    return ok ? id : 0;
+    return runTool(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), QLatin1String(name)});
 }
 
 // The top-level window the process has mapped, by its _NET_WM_PID.
-QString windowOf(qint64 pid)
+quint64 windowOf(qint64 pid)
 {
-    const QString ids = run(QStringLiteral("xdotool"),
-                            {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                             QString::number(pid)});
-    return ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts).value(0);
-}
-
-quint64 activeWindow()
-{
-    const QString line = run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
-    return windowId(line.section(QLatin1Char('#'), 1));
-}
-
-bool isIconic(const QString &window)
-{
-    return windowProperty(window, "WM_STATE").contains(QLatin1String("Iconic"));
+    const QString ids = runTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                            QStringLiteral("--pid"), QString::number(pid)});
+    return ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts).value(0).toULongLong();
 }
 
 } // namespace
@@ -69,19 +41,19 @@ void HandOverX11Test::minimisedWindowComesBack()
     first.start();
     QVERIFY2(first.waitForWindow(), qPrintable(first.log()));
 
-    QString window;
+    quint64 window = 0;
     QVERIFY(QTest::qWaitFor([&] {
         window = windowOf(first.process().processId());
-        return !window.isEmpty() && windowProperty(window, "_NET_FRAME_EXTENTS").contains(QLatin1Char('='));
+        return window && windowProperty(window, "_NET_FRAME_EXTENTS").contains(QLatin1Char('='));
     }, 10000));
 
     // The title the window manager and task bars see.
     QVERIFY2(windowProperty(window, "_NET_WM_NAME").contains(QStringLiteral("\"UBEX运维工具\"")),
              qPrintable(windowProperty(window, "_NET_WM_NAME")));
 
-    run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), window});
-    QVERIFY(QTest::qWaitFor([&] { return isIconic(window); }, 5000));
-    QVERIFY(activeWindow() != windowId(window));
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(window)});
+    QVERIFY(QTest::qWaitFor([&] { return wmState(window) == QLatin1String("Iconic"); }, 5000));
+    QVERIFY(activeWindow() != window);
 
     ToolRun second(runtime);
     second.start();
@@ -89,11 +61,12 @@ void HandOverX11Test::minimisedWindowComesBack()
     QCOMPARE(second.process().exitCode(), 0);
     QVERIFY(second.log().contains(QStringLiteral("varnel ubex tool is already running")));
 
-    QVERIFY2(QTest::qWaitFor([&] { return !isIconic(window) && activeWindow() == windowId(window); }, 5000),
-             qPrintable(windowProperty(window, "WM_STATE") + QString::number(activeWindow(), 16)));
+    QVERIFY2(QTest::qWaitFor([&] { return wmState(window) == QLatin1String("Normal") && activeWindow() == window; },
+                             5000),
+             qPrintable(wmState(window) + QLatin1Char(' ') + QString::number(activeWindow(), 16)));
     // Only one window of the tool exists.
-    QCOMPARE(run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                             QStringLiteral("--name"), QStringLiteral("^UBEX运维工具$")})
+    QCOMPARE(runTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                 QStringLiteral("--name"), QStringLiteral("^UBEX运维工具$")})
                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
                  .size(),
              1);

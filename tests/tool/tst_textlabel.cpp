@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QtTest>
 
+#include <desktopsettings.h>
+
 #include <memory>
 
 using ubex_tool::TextLabel;
@@ -38,7 +40,6 @@ private Q_SLOTS:
 
 private:
     // Sets the desktop's system font size and waits until the watcher has told everyone.
-    void setSystemFontSize(double size);
 
     // Paints the label now and returns what its inner label shows.
     QLabel *paint(int width);
@@ -51,16 +52,6 @@ private:
 // Marks the row whose width is half the text's, known only once a label exists.
 static constexpr int HalfWidth = -100000;
 static const QString LongText = QStringLiteral("非应急场景，不建议修改指向 and some more words");
-
-void TextLabelTest::setSystemFontSize(double size)
-{
-    QGSettings settings(QByteArrayLiteral("org.dreva.style"));
-    if (settings.get(QStringLiteral("systemFontSize")).toDouble() == size)
-        return;
-    QSignalSpy spy(zunt::DrevaGsettings::getInstance(), &zunt::DrevaGsettings::fontSizeChange);
-    settings.set(QStringLiteral("systemFontSize"), size);
-    QVERIFY(spy.wait(2000));
-}
 
 void TextLabelTest::init()
 {

@@ -2,6 +2,7 @@
 // openbox managing real Qt windows.
 
 #include <fullscreenwindow.h>
+#include <xtools.h>
 
 #include <QDir>
 #include <QFile>
@@ -23,30 +24,6 @@ void recordMessage(QtMsgType type, const QMessageLogContext &, const QString &me
     if (message.startsWith(QLatin1String("obtain full screen")))
         s_messages << QLatin1String(type == QtWarningMsg ? "warning " : type == QtCriticalMsg ? "critical " : "other ")
                 + message;
-}
-
-QString run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished();
-        return QString();
-    }
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QList<quint64> windowIds(const QString &text)
-{
-    QList<quint64> ids;
-    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const quint64 id = part.trimmed().toULongLong(&ok, 0);
-        if (ok)
-            ids << id;
-    }
-    return ids;
 }
 
 QStringList texts(std::initializer_list<const char *> items)
@@ -111,7 +88,7 @@ void FullScreenWindowX11Test::init()
 
     // Nothing left from the session's start-up or an earlier case.
     QVERIFY2(QTest::qWaitFor([this] { return managedWindows().isEmpty(); }, 10000),
-             qPrintable(run(m_xprop, {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST")})));
+             qPrintable(xtools::runTool(m_xprop, {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST")})));
     s_messages.clear();
     m_previous = qInstallMessageHandler(recordMessage);
 }
@@ -127,13 +104,13 @@ void FullScreenWindowX11Test::cleanup()
 
 QList<quint64> FullScreenWindowX11Test::managedWindows() const
 {
-    const QString list = run(m_xprop, {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST")});
-    return windowIds(list.section(QLatin1Char('#'), 1));
+    const QString list = xtools::runTool(m_xprop, {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST")});
+    return xtools::windowIds(list);
 }
 
 QString FullScreenWindowX11Test::windowState(quint64 window) const
 {
-    return run(m_xprop, {QStringLiteral("-id"), QString::number(window), QStringLiteral("_NET_WM_STATE")}).trimmed();
+    return xtools::runTool(m_xprop, {QStringLiteral("-id"), QString::number(window), QStringLiteral("_NET_WM_STATE")}).trimmed();
 }
 
 QList<quint64> FullScreenWindowX11Test::queriedWindows() const
@@ -233,7 +210,7 @@ void FullScreenWindowX11Test::detects()
             present = QStringList{vert, horz};
         } else if (state == QLatin1String("vert") || state == QLatin1String("horz")) {
             const bool vertical = state == QLatin1String("vert");
-            run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-r"), hex, QStringLiteral("-b"),
+            xtools::runTool(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-r"), hex, QStringLiteral("-b"),
                                            vertical ? QStringLiteral("add,maximized_vert")
                                                     : QStringLiteral("add,maximized_horz")});
             present = QStringList{vertical ? vert : horz};

@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <desktopsettings.h>
+
 #include <memory>
 
 using zunt::ZuntLabel;
@@ -42,21 +44,10 @@ private Q_SLOTS:
 
 private:
     QLabel *inner() const { return m_label->findChild<QLabel *>(); }
-    void setSystemFontSize(double size);
 
     std::unique_ptr<QWidget> m_window;
     ZuntLabel *m_label = nullptr;
 };
-
-void ZuntLabelTest::setSystemFontSize(double size)
-{
-    QGSettings settings(QByteArrayLiteral("org.dreva.style"));
-    if (settings.get(QStringLiteral("systemFontSize")).toDouble() == size)
-        return;
-    QSignalSpy spy(zunt::DrevaGsettings::getInstance(), &zunt::DrevaGsettings::fontSizeChange);
-    settings.set(QStringLiteral("systemFontSize"), size);
-    QVERIFY(spy.wait(2000));
-}
 
 void ZuntLabelTest::init()
 {

@@ -1,5 +1,5 @@
-#ifndef POVA_TESTS_XTOOLS_H
-#define POVA_TESTS_XTOOLS_H
+#ifndef UBEX_TESTS_XTOOLS_H
+#define UBEX_TESTS_XTOOLS_H
 
 // What the X server and its window manager say about windows, asked with
 // the standard X utilities, so that a test sees what a pager or task bar
@@ -12,7 +12,7 @@
 #include <QStandardPaths>
 #include <QStringList>
 
-namespace povatest {
+namespace xtools {
 
 /** Runs an X utility to its end and returns its standard output. */
 inline QString runTool(const QString &program, const QStringList &arguments)
@@ -121,6 +121,6 @@ inline QString missingTool(const QStringList &programs)
     return QString();
 }
 
-} // namespace povatest
+} // namespace xtools
 
 #endif
