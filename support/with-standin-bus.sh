@@ -12,9 +12,11 @@ workdir=$(mktemp -d "${TMPDIR:-/tmp}/standin-bus.XXXXXX")
 bus_pid=""
 peers_pid=""
 cleanup() {
-    # Only what this script started, by its process id.
-    [ -n "$peers_pid" ] && kill "$peers_pid" 2>/dev/null && wait "$peers_pid" 2>/dev/null
-    [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null && wait "$bus_pid" 2>/dev/null
+    # Only what this script started, by its process id. Whatever they exit
+    # with, every one of them is ended.
+    set +e
+    if [ -n "$peers_pid" ]; then kill "$peers_pid" 2>/dev/null; wait "$peers_pid" 2>/dev/null; fi
+    if [ -n "$bus_pid" ]; then kill "$bus_pid" 2>/dev/null; wait "$bus_pid" 2>/dev/null; fi
     rm -rf "$workdir"
 }
 trap cleanup EXIT

@@ -8,9 +8,11 @@ workdir=$(mktemp -d "${TMPDIR:-/tmp}/xsession.XXXXXX")
 xvfb_pid=""
 wm_pid=""
 cleanup() {
-    # Only what this script started, by its process id.
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    # Only what this script started, by its process id. Whatever they exit
+    # with, every one of them is ended.
+    set +e
+    if [ -n "$wm_pid" ]; then kill "$wm_pid" 2>/dev/null; wait "$wm_pid" 2>/dev/null; fi
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
     rm -rf "$workdir"
 }
 trap cleanup EXIT
