@@ -60,11 +60,6 @@ LocalPeer::~LocalPeer()
         ::close(m_lockFd);
 }
 
-QString LocalPeer::socketPath() const
-{
-    return m_socketPath;
-}
-
 bool LocalPeer::isClient()
 {
     if (m_decided)

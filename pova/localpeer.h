@@ -28,8 +28,6 @@ public:
 
     bool sendMessage(const QString &message, int timeout);
 
-    QString socketPath() const;
-
     // Limits that keep a misbehaving client from costing the GUI anything.
     static constexpr int MaxMessageBytes = 64 * 1024;
     static constexpr int MaxPendingConnections = 16;

@@ -15,9 +15,8 @@
 namespace ubex_tool {
 
 namespace {
-// The desktop's style schema; its font family key as GSettings and as
+// The desktop style schema's font family key as GSettings and as
 // gsettings-qt spell it, since either may be reported.
-const QByteArray StyleSchemaId = QByteArrayLiteral("org.dreva.style");
 const QLatin1String SystemFontKey("system-font");
 const QLatin1String SystemFontCamelKey("systemFont");
 } // namespace
@@ -37,8 +36,9 @@ TextLabel::TextLabel(QWidget *parent)
 
     // Opening a schema that is not installed aborts the process inside GLib:
     // without the desktop's schema the label follows the size watcher alone.
-    if (zunt::isSchemaInstalled(StyleSchemaId)) {
-        auto *style = new QGSettings(StyleSchemaId, QByteArray(), this);
+    const QByteArray schemaId(zunt::StyleSchemaId);
+    if (zunt::isSchemaInstalled(schemaId)) {
+        auto *style = new QGSettings(schemaId, QByteArray(), this);
         connect(style, &QGSettings::changed, this, [this](const QString &key) {
             if (key == SystemFontKey || key == SystemFontCamelKey)
                 setFontSize(m_fontSize, m_bold);

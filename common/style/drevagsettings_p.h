@@ -9,9 +9,7 @@ class QGSettings;
 
 namespace zunt {
 
-// The desktop's style schema and the one key this watcher follows, in the
-// form gsettings-qt presents keys.
-inline constexpr char StyleSchemaId[] = "org.dreva.style";
+// The one key this watcher follows, in the form gsettings-qt presents keys.
 inline constexpr char SystemFontSizeKey[] = "systemFontSize";
 
 class DrevaGsettingsPrivate

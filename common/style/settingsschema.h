@@ -5,6 +5,9 @@
 
 namespace zunt {
 
+/** The desktop's style schema, which the library and its users watch. */
+inline constexpr char StyleSchemaId[] = "org.dreva.style";
+
 /**
  * Whether the GSettings schema @p schemaId is installed. Safe to ask on a
  * machine without any schemas at all, where GLib itself would complain, and
