@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
+
+#include <presscounter.h>
 #include <QWindow>
 
 using namespace xtools;
@@ -109,19 +111,6 @@ void tst_KDialogX11::titleButtonsReachWindowManager()
 
 namespace {
 
-// Sees the title bar's mouse presses before the dialog does.
-class PressWatcher : public QObject
-{
-public:
-    using QObject::QObject;
-    int presses = 0;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonPress)
-            ++presses;
-        return false;
-    }
-};
 
 } // namespace
 
@@ -132,7 +121,7 @@ void tst_KDialogX11::draggingTitleBarMovesWindow()
     pova::KDialog dialog;
     dialog.move(200, 150);
     QVERIFY(showManaged(dialog));
-    PressWatcher watcher;
+    PressCounter watcher;
     dialog.titleBar()->installEventFilter(&watcher);
     const quint64 window = dialog.winId();
     const QPoint start = windowPosition(window);

@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QtTest>
 
+#include <presscounter.h>
+
 using zunt::ScoreWidget;
 
 namespace {
@@ -26,30 +28,17 @@ QString shown(const ScoreWidget &widget)
 {
     QString out;
     for (QLabel *label : positions(widget)) {
-        const QPixmap *pixmap = label->pixmap();
-        if (!pixmap || pixmap->isNull()) {
+        const QPixmap pixmap = label->pixmap(Qt::ReturnByValue);
+        if (pixmap.isNull()) {
             out += QLatin1Char('-');
             continue;
         }
-        const QColor c = pixmap->toImage().pixelColor(8, 8);
+        const QColor c = pixmap.toImage().pixelColor(8, 8);
         out += c == QColor(Qt::red) ? QLatin1Char('F') : c == QColor(Qt::blue) ? QLatin1Char('E') : QLatin1Char('?');
     }
     return out;
 }
 
-// Sees whether a press, after the score widget's filter, still reached the
-// label: a label ignores presses, so the widget then gets it as its parent.
-class PressWitness : public QObject
-{
-public:
-    int presses = 0;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonPress)
-            ++presses;
-        return false;
-    }
-};
 
 } // namespace
 
@@ -90,7 +79,7 @@ void ScoreWidgetTest::imagesResetToFive()
     QCOMPARE(widget.score(), 5);
     QCOMPARE(shown(widget), QStringLiteral("FFFFF"));
     for (QLabel *label : positions(widget))
-        QCOMPARE(label->pixmap()->size(), QSize(16, 16));
+        QCOMPARE(label->pixmap(Qt::ReturnByValue).size(), QSize(16, 16));
 }
 
 void ScoreWidgetTest::pressChoosesScore_data()
@@ -117,7 +106,9 @@ void ScoreWidgetTest::pressChoosesScore()
     widget.setScore(2);
     widget.show();
     QVERIFY(QTest::qWaitForWindowExposed(&widget));
-    PressWitness witness;
+    // A label ignores presses, so the widget gets one as the label's parent
+    // only if it reached the label past the score widget's own filter.
+    PressCounter witness;
     widget.installEventFilter(&witness);
 
     QLabel *label = positions(widget).at(position - 1);
@@ -170,7 +161,7 @@ void ScoreWidgetTest::squeezedWithoutSmoothing()
     ScoreWidget widget;
     widget.setImages(striped, solid(Qt::blue));
 
-    const QImage shownImage = positions(widget).at(0)->pixmap()->toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage shownImage = positions(widget).at(0)->pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(shownImage.size(), QSize(16, 16));
     for (int x = 0; x < 16; ++x) {
         for (int y = 0; y < 16; ++y) {
