@@ -41,11 +41,14 @@ bool peerIsSameUser(QLocalSocket *socket)
 LocalPeer::LocalPeer(const QString &runtimeDir, const QString &id, QObject *parent)
     : QObject(parent)
 {
-    if (!runtimeDir.isEmpty()) {
-        const QDir dir(runtimeDir);
-        m_lockPath = dir.filePath(id + QLatin1String(".lock"));
-        m_socketPath = dir.filePath(id + QLatin1String(".socket"));
-    }
+    // Without a runtime directory there is nowhere private to meet: run
+    // alone rather than refuse to start.
+    if (runtimeDir.isEmpty())
+        return;
+    const QDir dir(runtimeDir);
+    m_lockPath = dir.filePath(id + QLatin1String(".lock"));
+    m_socketPath = dir.filePath(id + QLatin1String(".socket"));
+    m_client = electOrJoin();
 }
 
 LocalPeer::~LocalPeer()
@@ -60,32 +63,32 @@ LocalPeer::~LocalPeer()
         ::close(m_lockFd);
 }
 
-bool LocalPeer::isClient()
+bool LocalPeer::isClient() const
 {
-    if (m_decided)
-        return m_client;
-    m_decided = true;
+    return m_client;
+}
 
-    // Without a runtime directory there is nowhere private to meet: run
-    // alone rather than refuse to start.
-    if (m_lockPath.isEmpty())
-        return false;
-
+bool LocalPeer::electOrJoin()
+{
     const QByteArray lockPath = QFile::encodeName(m_lockPath);
     m_lockFd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (m_lockFd < 0)
         return false;
 
     int rc;
+    int lockError = 0;
     do {
         rc = ::flock(m_lockFd, LOCK_EX | LOCK_NB);
-    } while (rc != 0 && errno == EINTR);
+        lockError = rc == 0 ? 0 : errno;
+    } while (lockError == EINTR);
 
     if (rc != 0) {
+        // The lock's own error decides: close() may leave anything in errno,
+        // and reading it afterwards would let a later start take itself for
+        // the first one and open a second window.
         ::close(m_lockFd);
         m_lockFd = -1;
-        m_client = (errno == EWOULDBLOCK);
-        return m_client;
+        return lockError == EWOULDBLOCK;
     }
 
     listen();

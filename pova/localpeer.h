@@ -23,8 +23,11 @@ public:
     LocalPeer(const QString &runtimeDir, const QString &id, QObject *parent = nullptr);
     ~LocalPeer() override;
 
-    /** True when another live process holds the rendezvous. Decided once. */
-    bool isClient();
+    /**
+     * True when another live process held the rendezvous at construction,
+     * which is when this peer either took it (and listens) or found it taken.
+     */
+    bool isClient() const;
 
     bool sendMessage(const QString &message, int timeout);
 
@@ -37,6 +40,7 @@ Q_SIGNALS:
     void messageReceived(const QString &message);
 
 private:
+    bool electOrJoin();
     void listen();
     void acceptConnections();
     void readFrame(QLocalSocket *socket);
@@ -45,7 +49,6 @@ private:
     QString m_lockPath;
     QString m_socketPath;
     int m_lockFd = -1;
-    bool m_decided = false;
     bool m_client = false;
     // Clients being read, oldest first.
     QList<QLocalSocket *> m_clients;

@@ -83,9 +83,10 @@ QtSingleApplication::QtSingleApplication(int &argc, char **argv, bool GUIenabled
     d->id = name + QLatin1Char('-')
         + QString::fromLatin1(QCryptographicHash::hash(display, QCryptographicHash::Sha256).toHex().left(16));
 
-    // The runtime directory belongs to the user alone (Qt refuses one with
-    // the wrong owner and narrows its mode to 0700), so another user can
-    // neither block this instance nor talk to it.
+    // The runtime directory belongs to the user alone (Qt turns down one
+    // with another owner or a mode other than 0700, for a private fallback
+    // of its own), so another user can neither block this instance nor
+    // talk to it.
     const QString runtimeDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     d->peer = new LocalPeer(runtimeDir, d->id, d.get());
     connect(d->peer, &LocalPeer::messageReceived, this, &QtSingleApplication::messageReceived);
@@ -93,7 +94,7 @@ QtSingleApplication::QtSingleApplication(int &argc, char **argv, bool GUIenabled
 
 QtSingleApplication::~QtSingleApplication() = default;
 
-bool QtSingleApplication::isRunning()
+bool QtSingleApplication::isRunning() const
 {
     return d->peer->isClient();
 }

@@ -26,10 +26,11 @@ public:
     ~QtSingleApplication() override;
 
     /**
-     * True when another instance of this application already runs for this
-     * user on this display. The first call decides; later calls repeat it.
+     * True when another instance of this application already ran for this
+     * user on this display when this one was constructed. Construction
+     * decides; asking has no effect and always gives the same answer.
      */
-    bool isRunning();
+    bool isRunning() const;
 
     /**
      * Delivers @p message to the running instance, waiting at most @p timeout

@@ -76,7 +76,7 @@ void writeTheme(const QString &root, const QString &name, Qt::GlobalColor colour
 
 Q_DECLARE_METATYPE(Qt::MouseButton)
 
-class tst_KDialog : public QObject
+class KDialogTest : public QObject
 {
     Q_OBJECT
 
@@ -100,7 +100,7 @@ private:
     QTemporaryDir m_themes;
 };
 
-void tst_KDialog::initTestCase()
+void KDialogTest::initTestCase()
 {
     QVERIFY(m_themes.isValid());
     writeTheme(m_themes.path(), QStringLiteral("pova-red"), Qt::red);
@@ -108,12 +108,12 @@ void tst_KDialog::initTestCase()
     QIcon::setThemeSearchPaths({m_themes.path()});
 }
 
-void tst_KDialog::cleanup()
+void KDialogTest::cleanup()
 {
     QIcon::setThemeName(QString());
 }
 
-void tst_KDialog::isFramelessWithTitleBarAboveContent()
+void KDialogTest::isFramelessWithTitleBarAboveContent()
 {
     pova::KDialog dialog;
     dialog.resize(400, 300);
@@ -149,7 +149,7 @@ void tst_KDialog::isFramelessWithTitleBarAboveContent()
     QVERIFY(iconLabel(dialog));
 }
 
-void tst_KDialog::titleButtonsAreNamed_data()
+void KDialogTest::titleButtonsAreNamed_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("name");
@@ -158,7 +158,7 @@ void tst_KDialog::titleButtonsAreNamed_data()
     QTest::newRow("close") << QStringLiteral("close") << QStringLiteral("Close");
 }
 
-void tst_KDialog::titleButtonsAreNamed()
+void KDialogTest::titleButtonsAreNamed()
 {
     QFETCH(QString, button);
     QFETCH(QString, name);
@@ -172,7 +172,7 @@ void tst_KDialog::titleButtonsAreNamed()
     QCOMPARE(target->focusPolicy(), Qt::TabFocus);
 }
 
-void tst_KDialog::titleButtonsChangeWindowState()
+void KDialogTest::titleButtonsChangeWindowState()
 {
     pova::KDialog dialog;
     dialog.resize(400, 300);
@@ -201,7 +201,7 @@ void tst_KDialog::titleButtonsChangeWindowState()
     QVERIFY(dialog.isVisible());
 }
 
-void tst_KDialog::titleIsWindowTitle_data()
+void KDialogTest::titleIsWindowTitle_data()
 {
     QTest::addColumn<QString>("title");
     QTest::addColumn<bool>("throughQWidget");
@@ -212,7 +212,7 @@ void tst_KDialog::titleIsWindowTitle_data()
     QTest::newRow("set through QWidget") << QStringLiteral("Ubex settings") << true;
 }
 
-void tst_KDialog::titleIsWindowTitle()
+void KDialogTest::titleIsWindowTitle()
 {
     QFETCH(QString, title);
     QFETCH(bool, throughQWidget);
@@ -236,7 +236,7 @@ void tst_KDialog::titleIsWindowTitle()
     QCOMPARE(dialog.windowHandle()->title(), title);
 }
 
-void tst_KDialog::iconComesFromTheme()
+void KDialogTest::iconComesFromTheme()
 {
     QIcon::setThemeName(QStringLiteral("pova-red"));
     pova::KDialog dialog;
@@ -266,7 +266,7 @@ void tst_KDialog::iconComesFromTheme()
     QVERIFY(label->pixmap(Qt::ReturnByValue).isNull());
 }
 
-void tst_KDialog::draggingTitleBarMovesWindow_data()
+void KDialogTest::draggingTitleBarMovesWindow_data()
 {
     QTest::addColumn<Qt::MouseButton>("button");
     QTest::addColumn<bool>("moves");
@@ -276,7 +276,7 @@ void tst_KDialog::draggingTitleBarMovesWindow_data()
 
 // Offscreen there is no window manager to move the window, which is the
 // case the dialog handles itself.
-void tst_KDialog::draggingTitleBarMovesWindow()
+void KDialogTest::draggingTitleBarMovesWindow()
 {
     QFETCH(Qt::MouseButton, button);
     QFETCH(bool, moves);
@@ -307,14 +307,14 @@ void tst_KDialog::draggingTitleBarMovesWindow()
     QCOMPARE(dialog.pos(), expected);
 }
 
-void tst_KDialog::closingEndsEventLoop_data()
+void KDialogTest::closingEndsEventLoop_data()
 {
     QTest::addColumn<bool>("byEscape");
     QTest::newRow("close button") << false;
     QTest::newRow("Escape") << true;
 }
 
-void tst_KDialog::closingEndsEventLoop()
+void KDialogTest::closingEndsEventLoop()
 {
     QFETCH(bool, byEscape);
 
@@ -342,6 +342,6 @@ void tst_KDialog::closingEndsEventLoop()
     QCOMPARE(lastClosed.size(), 1);
 }
 
-POVA_TEST_MAIN(tst_KDialog)
+POVA_TEST_MAIN(KDialogTest)
 
 #include "tst_pova_kdialog.moc"

@@ -15,7 +15,7 @@
 
 using namespace xtools;
 
-class tst_KDialogX11 : public QObject
+class KDialogX11Test : public QObject
 {
     Q_OBJECT
 
@@ -31,7 +31,7 @@ private:
     bool showManaged(pova::KDialog &dialog);
 };
 
-void tst_KDialogX11::initTestCase()
+void KDialogX11Test::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     const QString missing = missingTool({QStringLiteral("xprop"), QStringLiteral("xdotool")});
@@ -40,7 +40,7 @@ void tst_KDialogX11::initTestCase()
 
 // Shows the dialog and waits until the window manager has taken it on and
 // focused it; false, for the caller's QVERIFY, when it never does.
-bool tst_KDialogX11::showManaged(pova::KDialog &dialog)
+bool KDialogX11Test::showManaged(pova::KDialog &dialog)
 {
     dialog.resize(420, 300);
     dialog.show();
@@ -50,7 +50,7 @@ bool tst_KDialogX11::showManaged(pova::KDialog &dialog)
     return QTest::qWaitFor([&] { return wmState(window) == QLatin1String("Normal") && activeWindow() == window; });
 }
 
-void tst_KDialogX11::titleReachesWindowManager_data()
+void KDialogX11Test::titleReachesWindowManager_data()
 {
     QTest::addColumn<QString>("title");
     // The older WM_NAME carries what the application's locale can encode.
@@ -59,7 +59,7 @@ void tst_KDialogX11::titleReachesWindowManager_data()
     QTest::newRow("non-latin") << QStringLiteral("Ubex – 设置 ✓") << false;
 }
 
-void tst_KDialogX11::titleReachesWindowManager()
+void KDialogX11Test::titleReachesWindowManager()
 {
     QFETCH(QString, title);
     QFETCH(bool, legacyNameExact);
@@ -86,7 +86,7 @@ void tst_KDialogX11::titleReachesWindowManager()
     }
 }
 
-void tst_KDialogX11::titleButtonsReachWindowManager()
+void KDialogX11Test::titleButtonsReachWindowManager()
 {
     pova::KDialog dialog;
     QVERIFY(showManaged(dialog));
@@ -116,7 +116,7 @@ namespace {
 
 // With a window manager the dialog hands the drag over to it; a real
 // pointer drag on the title bar must still move the window.
-void tst_KDialogX11::draggingTitleBarMovesWindow()
+void KDialogX11Test::draggingTitleBarMovesWindow()
 {
     pova::KDialog dialog;
     dialog.move(200, 150);
@@ -163,6 +163,6 @@ void tst_KDialogX11::draggingTitleBarMovesWindow()
     QCOMPARE(activeWindow(), window);
 }
 
-POVA_TEST_MAIN(tst_KDialogX11)
+POVA_TEST_MAIN(KDialogX11Test)
 
 #include "tst_pova_kdialog_x11.moc"

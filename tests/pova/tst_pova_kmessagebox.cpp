@@ -48,7 +48,7 @@ QList<QMessageBox *> openBoxes()
 
 Q_DECLARE_METATYPE(Answer)
 
-class tst_KMessageBox : public QObject
+class KMessageBoxTest : public QObject
 {
     Q_OBJECT
 
@@ -59,7 +59,7 @@ private Q_SLOTS:
     void criticalShowsModalBoxAndReturnsChoice();
 };
 
-void tst_KMessageBox::buttonValuesAreQtValues_data()
+void KMessageBoxTest::buttonValuesAreQtValues_data()
 {
     QTest::addColumn<int>("pova");
     QTest::addColumn<int>("qt");
@@ -89,14 +89,14 @@ void tst_KMessageBox::buttonValuesAreQtValues_data()
     QTest::newRow("Cancel is 0x400000") << int(KMessageBox::Cancel) << 0x400000;
 }
 
-void tst_KMessageBox::buttonValuesAreQtValues()
+void KMessageBoxTest::buttonValuesAreQtValues()
 {
     QFETCH(int, pova);
     QFETCH(int, qt);
     QCOMPARE(pova, qt);
 }
 
-void tst_KMessageBox::criticalShowsModalBoxAndReturnsChoice_data()
+void KMessageBoxTest::criticalShowsModalBoxAndReturnsChoice_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("buttons");
@@ -126,7 +126,7 @@ void tst_KMessageBox::criticalShowsModalBoxAndReturnsChoice_data()
         << Answer::Click << int(KMessageBox::Ok) << int(QMessageBox::Ok) << int(KMessageBox::Ok);
 }
 
-void tst_KMessageBox::criticalShowsModalBoxAndReturnsChoice()
+void KMessageBoxTest::criticalShowsModalBoxAndReturnsChoice()
 {
     QFETCH(QString, text);
     QFETCH(int, buttons);
@@ -202,6 +202,6 @@ void tst_KMessageBox::criticalShowsModalBoxAndReturnsChoice()
     QVERIFY(openBoxes().isEmpty());
 }
 
-POVA_TEST_MAIN(tst_KMessageBox)
+POVA_TEST_MAIN(KMessageBoxTest)
 
 #include "tst_pova_kmessagebox.moc"

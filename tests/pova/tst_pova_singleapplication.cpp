@@ -21,8 +21,10 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -66,9 +68,64 @@ bool processExists(qint64 pid)
     return ::kill(pid_t(pid), 0) == 0;
 }
 
+mode_t modeOf(const QString &path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return mode_t(-1);
+    return info.st_mode & 07777;
+}
+
+constexpr uid_t Nobody = 65534;
+
+// How a client of another user fared with the running instance.
+enum ForeignOutcome {
+    ForeignSetupFailed = 10,
+    ForeignConnectRefused = 1,
+    ForeignCutOff = 2, // connected, then the instance ended the connection
+    ForeignKept = 3,   // connected, and nobody ended the connection
+};
+
+// Connects to @p socketPath as uid and gid 65534 and sends @p frame whole,
+// then waits for the instance to end the connection. Needs root.
+int foreignClient(const QString &socketPath, const QByteArray &frame)
+{
+    const QByteArray path = QFile::encodeName(socketPath);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    qstrncpy(address.sun_path, path.constData(), sizeof address.sun_path);
+
+    // Only system calls between fork and _exit: the test runs Qt threads.
+    const pid_t child = ::fork();
+    if (child < 0)
+        return ForeignSetupFailed;
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(Nobody, Nobody, Nobody) != 0
+            || ::setresuid(Nobody, Nobody, Nobody) != 0)
+            ::_exit(ForeignSetupFailed);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            ::_exit(ForeignSetupFailed);
+        if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
+            ::_exit(errno == EACCES ? ForeignConnectRefused : ForeignSetupFailed);
+        if (::write(fd, frame.constData(), size_t(frame.size())) != frame.size() && errno != EPIPE
+            && errno != ECONNRESET)
+            ::_exit(ForeignSetupFailed);
+        timeval patience{5, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+        char byte;
+        const ssize_t n = ::read(fd, &byte, 1);
+        ::_exit(n == 0 || (n < 0 && errno == ECONNRESET) ? ForeignCutOff : ForeignKept);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return ForeignSetupFailed;
+    return WEXITSTATUS(status);
+}
+
 } // namespace
 
-class tst_SingleApplication : public QObject
+class SingleApplicationTest : public QObject
 {
     Q_OBJECT
 
@@ -77,6 +134,9 @@ private Q_SLOTS:
     void cleanup();
 
     void rendezvousLivesInRuntimeDir();
+    void foreignUserCannotReachInstance_data();
+    void foreignUserCannotReachInstance();
+    void laterStartIgnoresErrnoLeftByClose();
     void laterStartHandsOver_data();
     void laterStartHandsOver();
     void unusableRuntimeDirIsNeverUsed_data();
@@ -101,13 +161,13 @@ private:
     std::unique_ptr<RuntimeDir> m_runtime;
 };
 
-void tst_SingleApplication::init()
+void SingleApplicationTest::init()
 {
     m_runtime = std::make_unique<RuntimeDir>();
     QVERIFY(m_runtime->isValid());
 }
 
-void tst_SingleApplication::cleanup()
+void SingleApplicationTest::cleanup()
 {
     m_runtime.reset();
 }
@@ -115,7 +175,7 @@ void tst_SingleApplication::cleanup()
 // Helpers report why they failed and return false, so that the caller's
 // QVERIFY ends the test there: nothing may go on to signal a process that
 // never started.
-bool tst_SingleApplication::startFirst(Probe &probe)
+bool SingleApplicationTest::startFirst(Probe &probe)
 {
     probe.start();
     if (probe.waitForValue(QStringLiteral("ready")) && probe.pid() > 0)
@@ -125,7 +185,7 @@ bool tst_SingleApplication::startFirst(Probe &probe)
 }
 
 // Runs a later start to its end; it must have handed over and exited 0.
-bool tst_SingleApplication::startLater(Probe &probe, const QString &message)
+bool SingleApplicationTest::startLater(Probe &probe, const QString &message)
 {
     probe.start({QStringLiteral("--message"), message});
     const bool finished = probe.waitForFinished(LaterStartTimeoutMs + 5000);
@@ -137,12 +197,12 @@ bool tst_SingleApplication::startLater(Probe &probe, const QString &message)
     return false;
 }
 
-QString tst_SingleApplication::socketPath(const Probe &first) const
+QString SingleApplicationTest::socketPath(const Probe &first) const
 {
     return QDir(m_runtime->path()).filePath(first.value(QStringLiteral("id")) + QLatin1String(".socket"));
 }
 
-void tst_SingleApplication::rendezvousLivesInRuntimeDir()
+void SingleApplicationTest::rendezvousLivesInRuntimeDir()
 {
     Probe first(m_runtime->path());
     QVERIFY(startFirst(first));
@@ -153,9 +213,10 @@ void tst_SingleApplication::rendezvousLivesInRuntimeDir()
     QCOMPARE(m_runtime->entries(QStringLiteral("*")),
              QStringList({id + QLatin1String(".lock"), id + QLatin1String(".socket")}));
     QVERIFY(isSocketFile(socketPath(first)));
-    QCOMPARE(QFileInfo(m_runtime->path()).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ExeOther
-                                                           | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup),
-             QFile::Permissions());
+    // Neither the directory nor the socket lets anyone else in.
+    QCOMPARE(modeOf(m_runtime->path()), mode_t(0700));
+    QCOMPARE(modeOf(socketPath(first)) & 0077, mode_t(0));
+    QCOMPARE(modeOf(QDir(m_runtime->path()).filePath(id + QLatin1String(".lock"))) & 0077, mode_t(0));
 
     // An orderly end takes its socket away with it.
     first.command(QStringLiteral("quit"));
@@ -164,7 +225,74 @@ void tst_SingleApplication::rendezvousLivesInRuntimeDir()
     QVERIFY(!QFileInfo::exists(socketPath(first)));
 }
 
-void tst_SingleApplication::laterStartHandsOver_data()
+void SingleApplicationTest::foreignUserCannotReachInstance_data()
+{
+    QTest::addColumn<bool>("openedUp");
+    QTest::addColumn<int>("outcome");
+
+    // The modes keep another user from even connecting.
+    QTest::newRow("as the instance left it") << false << int(ForeignConnectRefused);
+    // Should someone open the directory and the socket, the instance still
+    // asks the kernel who is calling and hangs up on strangers.
+    QTest::newRow("directory and socket opened up") << true << int(ForeignCutOff);
+}
+
+void SingleApplicationTest::foreignUserCannotReachInstance()
+{
+    QFETCH(bool, openedUp);
+    QFETCH(int, outcome);
+    QVERIFY2(::geteuid() == 0, "needs root to connect as another user");
+
+    Probe first(m_runtime->path());
+    QVERIFY(startFirst(first));
+    const QString socket = socketPath(first);
+    if (openedUp) {
+        QCOMPARE(::chmod(QFile::encodeName(m_runtime->path()).constData(), 0711), 0);
+        QCOMPARE(::chmod(QFile::encodeName(socket).constData(), 0777), 0);
+    }
+
+    const QByteArray payload = "from a stranger";
+    QCOMPARE(foreignClient(socket, frameHeader(quint32(payload.size())) + payload), outcome);
+
+    // Nothing reached the instance, and it still serves its own user (whose
+    // later starts accept the runtime directory only when it is private).
+    QVERIFY(first.sync());
+    QCOMPARE(first.messages(), QStringList());
+    QCOMPARE(::chmod(QFile::encodeName(m_runtime->path()).constData(), 0700), 0);
+    Probe later(m_runtime->path());
+    QVERIFY(startLater(later, QStringLiteral("own")));
+    QVERIFY(QTest::qWaitFor([&] { return !first.messages().isEmpty(); }));
+    QCOMPARE(first.messages(), QStringList{QStringLiteral("own")});
+}
+
+// The lock decides who is first. A C library may change errno in a close()
+// that succeeds; the later start must still know the lock was taken, or it
+// would set itself up as a second first instance.
+void SingleApplicationTest::laterStartIgnoresErrnoLeftByClose()
+{
+    Probe first(m_runtime->path());
+    QVERIFY(startFirst(first));
+    const QString socket = socketPath(first);
+    struct stat before {};
+    QCOMPARE(::lstat(QFile::encodeName(socket).constData(), &before), 0);
+
+    Probe later(m_runtime->path());
+    later.setEnvironment(QStringLiteral("LD_PRELOAD"), QStringLiteral(POVA_CLOSECLOBBER_PATH));
+    // A sanitized probe would refuse a library loaded ahead of its runtime.
+    const QString asan = QString::fromLocal8Bit(qgetenv("ASAN_OPTIONS"));
+    if (!asan.isEmpty())
+        later.setEnvironment(QStringLiteral("ASAN_OPTIONS"), asan + QLatin1String(":verify_asan_link_order=0"));
+    QVERIFY(startLater(later, QStringLiteral("second")));
+    QVERIFY(QTest::qWaitFor([&] { return !first.messages().isEmpty(); }));
+    QCOMPARE(first.messages(), QStringList{QStringLiteral("second")});
+
+    // The first instance's socket is the one it made, not a replacement.
+    struct stat after {};
+    QCOMPARE(::lstat(QFile::encodeName(socket).constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+}
+
+void SingleApplicationTest::laterStartHandsOver_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("deliverable");
@@ -178,7 +306,7 @@ void tst_SingleApplication::laterStartHandsOver_data()
     QTest::newRow("one byte too long") << QString(limit + 1, QLatin1Char('m')) << false;
 }
 
-void tst_SingleApplication::laterStartHandsOver()
+void SingleApplicationTest::laterStartHandsOver()
 {
     QFETCH(QString, message);
     QFETCH(bool, deliverable);
@@ -206,24 +334,27 @@ void tst_SingleApplication::laterStartHandsOver()
     QCOMPARE(first.messages(), QStringList{QStringLiteral("next")});
 }
 
-void tst_SingleApplication::unusableRuntimeDirIsNeverUsed_data()
+void SingleApplicationTest::unusableRuntimeDirIsNeverUsed_data()
 {
-    QTest::addColumn<bool>("foreignDirectory");
+    QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("fallbackUsable");
 
-    // Whoever owns a directory could block us or listen in our place.
-    QTest::newRow("a file, fallback usable") << false << true;
-    QTest::newRow("another user's directory, fallback usable") << true << true;
-    QTest::newRow("another user's directory, fallback too") << true << false;
+    // Whoever owns a directory, or may enter it, could block us or listen
+    // in our place.
+    QTest::newRow("a file, fallback usable") << QStringLiteral("file") << true;
+    QTest::newRow("another user's directory, fallback usable") << QStringLiteral("foreign") << true;
+    QTest::newRow("another user's directory, fallback too") << QStringLiteral("foreign") << false;
+    QTest::newRow("our directory open to others, fallback usable") << QStringLiteral("open") << true;
 }
 
 // Qt replaces an unusable runtime directory by a private one of its own in
 // the temporary directory, checked the same way; with neither there is
 // nowhere private to meet, and starting alone beats refusing to start.
-void tst_SingleApplication::unusableRuntimeDirIsNeverUsed()
+void SingleApplicationTest::unusableRuntimeDirIsNeverUsed()
 {
-    QFETCH(bool, foreignDirectory);
+    QFETCH(QString, kind);
     QFETCH(bool, fallbackUsable);
+    const bool foreignDirectory = kind == QLatin1String("foreign");
 
     const uid_t nobody = 65534;
     auto giveAway = [nobody](const QString &path) {
@@ -235,6 +366,9 @@ void tst_SingleApplication::unusableRuntimeDirIsNeverUsed()
     if (foreignDirectory) {
         QVERIFY(QDir().mkdir(unusable));
         QVERIFY2(giveAway(unusable), "needs root to hand a directory to another user");
+    } else if (kind == QLatin1String("open")) {
+        QVERIFY(QDir().mkdir(unusable));
+        QCOMPARE(::chmod(QFile::encodeName(unusable).constData(), 0755), 0);
     } else {
         QFile file(unusable);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -265,13 +399,13 @@ void tst_SingleApplication::unusableRuntimeDirIsNeverUsed()
         QVERIFY(first.isRunning());
     }
 
-    if (foreignDirectory)
+    if (kind != QLatin1String("file"))
         QVERIFY(QDir(unusable).isEmpty(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot));
     else
         QCOMPARE(QFileInfo(unusable).size(), 0);
 }
 
-void tst_SingleApplication::crashedInstanceLeavesNothingBehind_data()
+void SingleApplicationTest::crashedInstanceLeavesNothingBehind_data()
 {
     QTest::addColumn<bool>("withChild");
     QTest::newRow("alone") << false;
@@ -279,7 +413,7 @@ void tst_SingleApplication::crashedInstanceLeavesNothingBehind_data()
     QTest::newRow("with a child that outlives it") << true;
 }
 
-void tst_SingleApplication::crashedInstanceLeavesNothingBehind()
+void SingleApplicationTest::crashedInstanceLeavesNothingBehind()
 {
     QFETCH(bool, withChild);
 
@@ -318,7 +452,7 @@ void tst_SingleApplication::crashedInstanceLeavesNothingBehind()
     QCOMPARE(next.messages(), QStringList{QStringLiteral("after the crash")});
 }
 
-void tst_SingleApplication::simultaneousStartsElectOne()
+void SingleApplicationTest::simultaneousStartsElectOne()
 {
     constexpr int Starts = 20;
     std::vector<std::unique_ptr<Probe>> probes;
@@ -369,7 +503,7 @@ void tst_SingleApplication::simultaneousStartsElectOne()
     QCOMPARE(received, expected);
 }
 
-void tst_SingleApplication::laterStartWaitsForLateListener_data()
+void SingleApplicationTest::laterStartWaitsForLateListener_data()
 {
     QTest::addColumn<bool>("staleSocket");
     QTest::newRow("no socket yet") << false;
@@ -380,7 +514,7 @@ void tst_SingleApplication::laterStartWaitsForLateListener_data()
 // process can be held in that moment, so the test plays the first instance:
 // it holds the lock, lets the later start find no listener, then listens
 // with the library's own peer.
-void tst_SingleApplication::laterStartWaitsForLateListener()
+void SingleApplicationTest::laterStartWaitsForLateListener()
 {
     QFETCH(bool, staleSocket);
 
@@ -389,7 +523,9 @@ void tst_SingleApplication::laterStartWaitsForLateListener()
     QVERIFY(idProbe.waitForFinished());
     const QString id = idProbe.value(QStringLiteral("id"));
     QVERIFY(!id.isEmpty());
-    QVERIFY(m_runtime->entries(QStringLiteral("*")).isEmpty());
+    // Being constructed, the probe took part in the election: its lock file
+    // stays, its socket went with its orderly end.
+    QCOMPARE(m_runtime->entries(QStringLiteral("*")), QStringList{id + QLatin1String(".lock")});
 
     const QDir dir(m_runtime->path());
     const QByteArray lockPath = QFile::encodeName(dir.filePath(id + QLatin1String(".lock")));
@@ -428,7 +564,6 @@ void tst_SingleApplication::laterStartWaitsForLateListener()
         lockFd = -1;
         listener = std::make_unique<pova::LocalPeer>(m_runtime->path(), id);
         received = std::make_unique<QSignalSpy>(listener.get(), &pova::LocalPeer::messageReceived);
-        listener->isClient();
     });
     listenLate.start(LaterStartTimeoutMs / 5);
 
@@ -442,14 +577,14 @@ void tst_SingleApplication::laterStartWaitsForLateListener()
     QCOMPARE(received->at(0).at(0).toString(), QStringLiteral("late"));
 }
 
-void tst_SingleApplication::unresponsiveInstanceDoesNotHoldUpLaterStart_data()
+void SingleApplicationTest::unresponsiveInstanceDoesNotHoldUpLaterStart_data()
 {
     QTest::addColumn<bool>("stopped");
     QTest::newRow("stopped") << true;
     QTest::newRow("hung") << false;
 }
 
-void tst_SingleApplication::unresponsiveInstanceDoesNotHoldUpLaterStart()
+void SingleApplicationTest::unresponsiveInstanceDoesNotHoldUpLaterStart()
 {
     QFETCH(bool, stopped);
 
@@ -492,7 +627,7 @@ void tst_SingleApplication::unresponsiveInstanceDoesNotHoldUpLaterStart()
     }
 }
 
-void tst_SingleApplication::misbehavingClientIsDropped_data()
+void SingleApplicationTest::misbehavingClientIsDropped_data()
 {
     QTest::addColumn<QByteArray>("opening");
     QTest::addColumn<bool>("endless");
@@ -511,7 +646,7 @@ void tst_SingleApplication::misbehavingClientIsDropped_data()
     QTest::newRow("endless stream after an absurd length") << frameHeader(0xffffffffu) << true << false;
 }
 
-void tst_SingleApplication::misbehavingClientIsDropped()
+void SingleApplicationTest::misbehavingClientIsDropped()
 {
     QFETCH(QByteArray, opening);
     QFETCH(bool, endless);
@@ -568,7 +703,7 @@ void tst_SingleApplication::misbehavingClientIsDropped()
     QCOMPARE(first.messages(), expected);
 }
 
-void tst_SingleApplication::idleClientsDoNotLockOutLaterStarts()
+void SingleApplicationTest::idleClientsDoNotLockOutLaterStarts()
 {
     Probe first(m_runtime->path());
     QVERIFY(startFirst(first));
@@ -595,7 +730,7 @@ void tst_SingleApplication::idleClientsDoNotLockOutLaterStarts()
         4 * pova::LocalPeer::IdleDropMs + 5000));
 }
 
-void tst_SingleApplication::messageDuringModalBoxWaitsForIt()
+void SingleApplicationTest::messageDuringModalBoxWaitsForIt()
 {
     Probe first(m_runtime->path());
     QVERIFY(startFirst(first));
@@ -629,6 +764,6 @@ void tst_SingleApplication::messageDuringModalBoxWaitsForIt()
     QVERIFY(QTest::qWaitFor([&] { return first.count(QStringLiteral("state normal")) == 2; }));
 }
 
-POVA_TEST_MAIN(tst_SingleApplication)
+POVA_TEST_MAIN(SingleApplicationTest)
 
 #include "tst_pova_singleapplication.moc"

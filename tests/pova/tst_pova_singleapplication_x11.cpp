@@ -34,7 +34,7 @@ bool isOnTop(quint64 window)
 
 } // namespace
 
-class tst_SingleApplicationX11 : public QObject
+class SingleApplicationX11Test : public QObject
 {
     Q_OBJECT
 
@@ -62,7 +62,7 @@ private:
     std::unique_ptr<RuntimeDir> m_runtime;
 };
 
-void tst_SingleApplicationX11::initTestCase()
+void SingleApplicationX11Test::initTestCase()
 {
     m_display = QString::fromLocal8Bit(qgetenv("DISPLAY"));
     QVERIFY2(m_display.startsWith(QLatin1Char(':')), "needs the private X session of with-xsession.sh");
@@ -90,7 +90,7 @@ void tst_SingleApplicationX11::initTestCase()
     QVERIFY(m_otherDisplay != m_display);
 }
 
-void tst_SingleApplicationX11::cleanupTestCase()
+void SingleApplicationX11Test::cleanupTestCase()
 {
     if (m_otherServer.state() != QProcess::NotRunning) {
         m_otherServer.terminate();
@@ -101,19 +101,19 @@ void tst_SingleApplicationX11::cleanupTestCase()
     }
 }
 
-void tst_SingleApplicationX11::init()
+void SingleApplicationX11Test::init()
 {
     m_runtime = std::make_unique<RuntimeDir>();
     QVERIFY(m_runtime->isValid());
 }
 
-void tst_SingleApplicationX11::cleanup()
+void SingleApplicationX11Test::cleanup()
 {
     m_runtime.reset();
 }
 
 // Reports why it failed and returns false, for the caller's QVERIFY.
-bool tst_SingleApplicationX11::startFirst(Probe &probe, quint64 *window)
+bool SingleApplicationX11Test::startFirst(Probe &probe, quint64 *window)
 {
     probe.start();
     if (!probe.waitForValue(QStringLiteral("ready"))) {
@@ -130,7 +130,7 @@ bool tst_SingleApplicationX11::startFirst(Probe &probe, quint64 *window)
     return false;
 }
 
-void tst_SingleApplicationX11::everyMessageBringsWindowBack_data()
+void SingleApplicationX11Test::everyMessageBringsWindowBack_data()
 {
     QTest::addColumn<PutAway>("putAway");
     QTest::newRow("minimised by the window manager") << WindowManagerMinimises;
@@ -138,7 +138,7 @@ void tst_SingleApplicationX11::everyMessageBringsWindowBack_data()
     QTest::newRow("another window on top") << AnotherWindowOnTop;
 }
 
-void tst_SingleApplicationX11::everyMessageBringsWindowBack()
+void SingleApplicationX11Test::everyMessageBringsWindowBack()
 {
     QFETCH(PutAway, putAway);
 
@@ -201,7 +201,7 @@ void tst_SingleApplicationX11::everyMessageBringsWindowBack()
     }
 }
 
-void tst_SingleApplicationX11::startsMeetOnlyOnTheirOwnDisplay_data()
+void SingleApplicationX11Test::startsMeetOnlyOnTheirOwnDisplay_data()
 {
     QTest::addColumn<QString>("display");
     QTest::addColumn<bool>("sameInstance");
@@ -214,7 +214,7 @@ void tst_SingleApplicationX11::startsMeetOnlyOnTheirOwnDisplay_data()
     QTest::newRow("another display") << m_otherDisplay << false;
 }
 
-void tst_SingleApplicationX11::startsMeetOnlyOnTheirOwnDisplay()
+void SingleApplicationX11Test::startsMeetOnlyOnTheirOwnDisplay()
 {
     QFETCH(QString, display);
     QFETCH(bool, sameInstance);
@@ -249,6 +249,6 @@ void tst_SingleApplicationX11::startsMeetOnlyOnTheirOwnDisplay()
     QCOMPARE(first.messages(), QStringList());
 }
 
-POVA_TEST_MAIN(tst_SingleApplicationX11)
+POVA_TEST_MAIN(SingleApplicationX11Test)
 
 #include "tst_pova_singleapplication_x11.moc"

@@ -11,7 +11,7 @@
 #include <QTest>
 #include <QTranslator>
 
-class tst_Translations : public QObject
+class TranslationsTest : public QObject
 {
     Q_OBJECT
 
@@ -21,7 +21,7 @@ private Q_SLOTS:
     void catalogueTranslatesTitleBar();
 };
 
-void tst_Translations::catalogueLoads_data()
+void TranslationsTest::catalogueLoads_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<bool>("available");
@@ -29,7 +29,7 @@ void tst_Translations::catalogueLoads_data()
     QTest::newRow("unknown locale") << QStringLiteral("xx_YY") << false;
 }
 
-void tst_Translations::catalogueLoads()
+void TranslationsTest::catalogueLoads()
 {
     QFETCH(QString, locale);
     QFETCH(bool, available);
@@ -42,7 +42,7 @@ void tst_Translations::catalogueLoads()
     QCOMPARE(translator.isEmpty(), !available);
 }
 
-void tst_Translations::catalogueTranslatesTitleBar()
+void TranslationsTest::catalogueTranslatesTitleBar()
 {
     QTranslator translator;
     QVERIFY(translator.load(QStringLiteral(":/translations/gui_zh_CN.qm"), QString(), QString(), QString()));
@@ -63,6 +63,6 @@ void tst_Translations::catalogueTranslatesTitleBar()
 }
 
 // The catalogues are registered by the application object.
-POVA_TEST_MAIN_WITH_APP(tst_Translations, pova::QtSingleApplication)
+POVA_TEST_MAIN_WITH_APP(TranslationsTest, pova::QtSingleApplication)
 
 #include "tst_pova_translations.moc"
