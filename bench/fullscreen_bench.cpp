@@ -15,6 +15,8 @@
 // pipe, waitpid): "xprop -root _NET_CLIENT_LIST" and one "xprop -id" per
 // window. The bare N "xprop -id" runs alone are shown as well.
 
+#include "benchutil.h"
+
 #include <fullscreenwindow.h>
 
 #include <QApplication>
@@ -24,53 +26,30 @@
 #include <QThread>
 #include <QWidget>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <memory>
-#include <spawn.h>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-extern char **environ;
-
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::median;
+using bench::msSince;
 
-double msSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n == 0 ? 0.0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
-
-// Starts the program bare, drains its output, waits for it.
-bool runBare(const std::vector<std::string> &arguments)
+// Starts the program bare with @p env, drains its output, waits for it.
+bool runBare(const std::vector<std::string> &arguments, const std::vector<std::string> &env)
 {
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0)
         return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<char *> argv;
-    for (const std::string &argument : arguments)
-        argv.push_back(const_cast<char *>(argument.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = bench::spawn(arguments, env, out[1], -1);
     ::close(out[1]);
-    if (started != 0) {
+    if (pid < 0) {
         ::close(out[0]);
         return false;
     }
@@ -113,6 +92,10 @@ bool waitFor(Predicate done, int timeoutMs)
 
 int main(int argc, char **argv)
 {
+    // A runtime directory of the run's own: with none set, as in a bare X
+    // session, Qt would make one under /tmp that outlives the run.
+    const bench::RuntimeDir runtimeDir;
+    setenv("XDG_RUNTIME_DIR", runtimeDir.path().c_str(), 1);
     QApplication app(argc, argv);
     int rounds = 15;
     QList<int> counts{1, 10, 50};
@@ -134,6 +117,8 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    // Taken once: the bare runs should not pay for copying it every time.
+    const std::vector<std::string> env = bench::environment();
     std::printf("%d rounds each; median wall time in ms\n", rounds);
     std::printf("%8s %14s %18s %22s %14s\n", "windows", "function", "bare N x -id", "bare -root + N x -id",
                 "ratio");
@@ -156,7 +141,7 @@ int main(int argc, char **argv)
 
         const auto bareIds = [&] {
             for (const std::string &id : ids)
-                runBare({"xprop", "-id", id});
+                runBare({"xprop", "-id", id}, env);
         };
         std::vector<double> function, bare, bareWithRoot, ratios;
         for (int round = 0; round < rounds; ++round) {
@@ -170,7 +155,7 @@ int main(int argc, char **argv)
             };
             const auto timeBare = [&] {
                 const auto start = Clock::now();
-                runBare({"xprop", "-root", "_NET_CLIENT_LIST"});
+                runBare({"xprop", "-root", "_NET_CLIENT_LIST"}, env);
                 bareIds();
                 bareMs = msSince(start);
             };
