@@ -12,6 +12,8 @@
 // polling granularity. The program is matched to the frame through the
 // ReparentNotify that precedes it and the client's _NET_WM_PID.
 
+#include "benchutil.h"
+
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -25,14 +27,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
-#include <ftw.h>
 #include <map>
-#include <numeric>
 #include <optional>
 #include <poll.h>
-#include <set>
-#include <spawn.h>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -40,22 +37,14 @@
 #include <unistd.h>
 #include <vector>
 
-extern char **environ;
-
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double msBetween(Clock::time_point a, Clock::time_point b)
-{
-    return std::chrono::duration<double, std::milli>(b - a).count();
-}
-
-[[noreturn]] void die(const std::string &what)
-{
-    std::fprintf(stderr, "ubex-startup-bench: %s\n", what.c_str());
-    std::exit(1);
-}
+using bench::Clock;
+using bench::die;
+using bench::msBetween;
+using bench::RuntimeDir;
+using bench::Stats;
+using bench::stats;
 
 struct Options {
     std::string tool;
@@ -83,9 +72,8 @@ public:
 
         m_root = xcb_setup_roots_iterator(xcb_get_setup(m_conn)).data->root;
         m_netWmPid = atom("_NET_WM_PID");
-        m_netClientList = atom("_NET_CLIENT_LIST");
 
-        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_void_cookie_t ck = xcb_change_window_attributes_checked(m_conn, m_root, XCB_CW_EVENT_MASK, &mask);
         if (xcb_generic_error_t *err = xcb_request_check(m_conn, ck)) {
             std::free(err);
@@ -95,26 +83,23 @@ public:
 
     ~XWatch() { xcb_disconnect(m_conn); }
 
-    struct Seen {
-        std::optional<Clock::time_point> managed; // listed in _NET_CLIENT_LIST
-        std::optional<Clock::time_point> mapped;  // its frame mapped
-    };
+    // When the frame of a window of the awaited program was mapped.
+    using Mapped = std::optional<Clock::time_point>;
 
     // Handles every event that arrives until @p until; stops early once the
-    // frame of a window of @p pid is mapped (with @p stopWhenMapped; pid 0:
-    // never early) or once @p alsoFd (e.g. a pidfd) becomes readable,
-    // returning true then.
-    bool pump(Clock::time_point until, pid_t pid, Seen *seen, int alsoFd = -1, bool stopWhenMapped = true)
+    // frame of a window of @p pid is mapped (pid 0: never early) or once
+    // @p alsoFd (e.g. a pidfd) becomes readable, returning true then.
+    bool pump(Clock::time_point until, pid_t pid, Mapped *mapped, int alsoFd = -1)
     {
         for (;;) {
             while (xcb_generic_event_t *ev = xcb_poll_for_event(m_conn)) {
                 const Clock::time_point at = Clock::now();
-                handle(ev, at, pid, seen);
+                handle(ev, at, pid, mapped);
                 std::free(ev);
             }
             if (xcb_connection_has_error(m_conn))
                 die("lost the X connection");
-            if (stopWhenMapped && seen && pid > 0 && seen->mapped)
+            if (mapped && pid > 0 && *mapped)
                 return false;
             const Clock::time_point now = Clock::now();
             if (now >= until)
@@ -154,20 +139,7 @@ private:
         return pid;
     }
 
-    std::vector<xcb_window_t> clientList()
-    {
-        std::vector<xcb_window_t> list;
-        xcb_get_property_reply_t *r = xcb_get_property_reply(
-            m_conn, xcb_get_property(m_conn, 0, m_root, m_netClientList, XCB_ATOM_WINDOW, 0, 4096), nullptr);
-        if (r && r->format == 32) {
-            auto *v = static_cast<xcb_window_t *>(xcb_get_property_value(r));
-            list.assign(v, v + xcb_get_property_value_length(r) / 4);
-        }
-        std::free(r);
-        return list;
-    }
-
-    void handle(xcb_generic_event_t *ev, Clock::time_point at, pid_t pid, Seen *seen)
+    void handle(xcb_generic_event_t *ev, Clock::time_point at, pid_t pid, Mapped *mapped)
     {
         switch (ev->response_type & 0x7f) {
         case XCB_REPARENT_NOTIFY: {
@@ -178,30 +150,18 @@ private:
         }
         case XCB_MAP_NOTIFY: {
             auto *e = reinterpret_cast<xcb_map_notify_event_t *>(ev);
-            if (e->event != m_root || e->override_redirect || !seen || pid <= 0 || seen->mapped)
+            if (e->event != m_root || e->override_redirect || !mapped || pid <= 0 || *mapped)
                 break;
             const auto it = m_frameClient.find(e->window);
             // A window manager that does not reparent maps the client itself.
             const xcb_window_t client = it != m_frameClient.end() ? it->second : e->window;
             if (windowPid(client) == pid)
-                seen->mapped = at;
+                *mapped = at;
             break;
         }
         case XCB_DESTROY_NOTIFY: {
             auto *e = reinterpret_cast<xcb_destroy_notify_event_t *>(ev);
             m_frameClient.erase(e->window);
-            break;
-        }
-        case XCB_PROPERTY_NOTIFY: {
-            auto *e = reinterpret_cast<xcb_property_notify_event_t *>(ev);
-            if (e->window != m_root || e->atom != m_netClientList || !seen || pid <= 0 || seen->managed)
-                break;
-            for (xcb_window_t w : clientList()) {
-                if (windowPid(w) == pid) {
-                    seen->managed = at;
-                    break;
-                }
-            }
             break;
         }
         default:
@@ -212,95 +172,38 @@ private:
     xcb_connection_t *m_conn = nullptr;
     xcb_window_t m_root = 0;
     xcb_atom_t m_netWmPid = 0;
-    xcb_atom_t m_netClientList = 0;
     std::map<xcb_window_t, xcb_window_t> m_frameClient;
 };
 
 // ---------------------------------------------------------- process side
 
-// A private runtime directory (mkdtemp makes it 0700) so that no running
-// instance is ever found unless the harness wants one.
-class RuntimeDir
+// The socket the tool listens on for later starts, or "" before it does.
+std::string socketFile(const RuntimeDir &dir)
 {
-public:
-    RuntimeDir()
-    {
-        const char *tmp = std::getenv("TMPDIR");
-        std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/ubex-bench-rt.XXXXXX";
-        std::vector<char> buf(templ.begin(), templ.end());
-        buf.push_back('\0');
-        if (!mkdtemp(buf.data()))
-            die("mkdtemp failed");
-        m_path = buf.data();
-    }
-    ~RuntimeDir()
-    {
-        // Besides the tool's lock and socket, a session bus autolaunched by
-        // a program may have put a folder of its own here.
-        nftw(
-            m_path.c_str(),
-            [](const char *path, const struct stat *, int, FTW *) { return ::remove(path); }, 16,
-            FTW_DEPTH | FTW_PHYS);
-    }
-    RuntimeDir(const RuntimeDir &) = delete;
-    RuntimeDir &operator=(const RuntimeDir &) = delete;
-
-    const std::string &path() const { return m_path; }
-
-    std::string socketFile() const
-    {
-        std::string found;
-        if (DIR *d = opendir(m_path.c_str())) {
-            while (dirent *e = readdir(d)) {
-                const std::string name = e->d_name;
-                if (name.size() > 7 && name.compare(name.size() - 7, 7, ".socket") == 0)
-                    found = m_path + "/" + name;
-            }
-            closedir(d);
+    std::string found;
+    if (DIR *d = opendir(dir.path().c_str())) {
+        while (dirent *e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name.size() > 7 && name.compare(name.size() - 7, 7, ".socket") == 0)
+                found = dir.path() + "/" + name;
         }
-        return found;
+        closedir(d);
     }
-
-private:
-    std::string m_path;
-};
+    return found;
+}
 
 // Both programs get the same environment: the caller's, with the runtime
 // directory replaced and no GL integration chosen, i.e. Qt's defaults.
-std::vector<std::string> childEnvironment(const std::string &runtimeDir)
+std::vector<std::string> childEnvironment(const RuntimeDir &dir)
 {
-    std::vector<std::string> env;
-    for (char **e = environ; *e; ++e) {
-        const std::string entry = *e;
-        if (entry.rfind("XDG_RUNTIME_DIR=", 0) == 0 || entry.rfind("QT_XCB_GL_INTEGRATION=", 0) == 0)
-            continue;
-        env.push_back(entry);
-    }
-    env.push_back("XDG_RUNTIME_DIR=" + runtimeDir);
-    return env;
+    return bench::environment({"XDG_RUNTIME_DIR", "QT_XCB_GL_INTEGRATION"}, {"XDG_RUNTIME_DIR=" + dir.path()});
 }
 
 pid_t spawn(const std::vector<std::string> &argv, const std::vector<std::string> &env, int logFd)
 {
-    std::vector<char *> av;
-    for (const std::string &a : argv)
-        av.push_back(const_cast<char *>(a.c_str()));
-    av.push_back(nullptr);
-    std::vector<char *> ev;
-    for (const std::string &e : env)
-        ev.push_back(const_cast<char *>(e.c_str()));
-    ev.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, logFd, 1);
-    posix_spawn_file_actions_adddup2(&actions, logFd, 2);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, av[0], &actions, nullptr, av.data(), ev.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        die("cannot start " + argv[0] + ": " + std::strerror(rc));
+    const pid_t pid = bench::spawn(argv, env, logFd, logFd);
+    if (pid < 0)
+        die("cannot start " + argv[0] + ": " + std::strerror(errno));
     return pid;
 }
 
@@ -327,81 +230,19 @@ void endProcess(pid_t pid)
     }
 }
 
-struct Memory {
-    double rssKiB = 0, anonKiB = 0, fileKiB = 0, shmemKiB = 0, pssKiB = 0;
-};
-
-double kibField(const std::string &file, const std::string &key)
+// VmRSS in KiB, or -1 once the process is gone.
+double residentKiB(pid_t pid)
 {
-    std::ifstream in(file);
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(in, line)) {
-        if (line.rfind(key, 0) == 0)
-            return std::atof(line.c_str() + key.size());
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atof(line.c_str() + 6);
     }
     return -1;
 }
 
-Memory readMemory(pid_t pid)
-{
-    const std::string status = "/proc/" + std::to_string(pid) + "/status";
-    Memory m;
-    m.rssKiB = kibField(status, "VmRSS:");
-    m.anonKiB = kibField(status, "RssAnon:");
-    m.fileKiB = kibField(status, "RssFile:");
-    m.shmemKiB = kibField(status, "RssShmem:");
-    m.pssKiB = kibField("/proc/" + std::to_string(pid) + "/smaps_rollup", "Pss:");
-    return m;
-}
-
-// Resident kilobytes per mapped file (anonymous memory under its own name).
-std::map<std::string, double> residentByMapping(pid_t pid)
-{
-    std::map<std::string, double> byName;
-    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps");
-    std::string line, current;
-    while (std::getline(in, line)) {
-        if (line.empty())
-            continue;
-        if (std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') != std::string::npos
-            && line.find(':') > line.find(' ')) {
-            std::istringstream fields(line);
-            std::string range, perms, offset, dev, inode, name;
-            fields >> range >> perms >> offset >> dev >> inode;
-            std::getline(fields, name);
-            name.erase(0, name.find_first_not_of(' '));
-            current = name.empty() ? std::string("[anonymous]") : name;
-        } else if (line.rfind("Rss:", 0) == 0) {
-            byName[current] += std::atof(line.c_str() + 4);
-        }
-    }
-    return byName;
-}
-
 // ---------------------------------------------------------------- figures
-
-struct Stats {
-    double median = 0, mean = 0, sd = 0, min = 0, max = 0;
-    size_t n = 0;
-};
-
-Stats stats(std::vector<double> v)
-{
-    Stats s;
-    s.n = v.size();
-    if (v.empty())
-        return s;
-    std::sort(v.begin(), v.end());
-    s.min = v.front();
-    s.max = v.back();
-    s.median = v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-    s.mean = std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
-    double sq = 0;
-    for (double x : v)
-        sq += (x - s.mean) * (x - s.mean);
-    s.sd = v.size() > 1 ? std::sqrt(sq / double(v.size() - 1)) : 0;
-    return s;
-}
 
 void printRow(const char *label, const Stats &s)
 {
@@ -419,41 +260,48 @@ void printRatio(const char *label, const Stats &a, const Stats &b, const char *t
 struct StartRun {
     bool ok = false;
     double mappedMs = 0;
-    double managedMs = 0;
-    Memory mem;
-    std::map<std::string, double> mappings;
+    double rssKiB = 0;
 };
 
-StartRun measureStart(XWatch &x, const Options &o, const std::string &program, int logFd, bool wantMappings)
+struct Shown {
+    pid_t pid = 0;
+    double mappedMs = -1; // negative: it did not show, or ended while settling
+};
+
+// Starts @p program, waits for its window to be mapped and then for
+// @p settleMs more, so that it has finished its first paint and settled.
+Shown startAndSettle(XWatch &x, const std::string &program, const std::vector<std::string> &env, int settleMs,
+                     int logFd)
+{
+    Shown shown;
+    x.drain();
+    const Clock::time_point t0 = Clock::now();
+    shown.pid = spawn({program}, env, logFd);
+    // Wakes the harness at once should the program end before it shows.
+    const int pidfd = int(syscall(SYS_pidfd_open, shown.pid, 0));
+    XWatch::Mapped mapped;
+    x.pump(t0 + std::chrono::seconds(20), shown.pid, &mapped, pidfd);
+    if (pidfd >= 0)
+        close(pidfd);
+    if (!mapped || !stillRunning(shown.pid))
+        return shown;
+    x.pump(Clock::now() + std::chrono::milliseconds(settleMs), 0, nullptr);
+    if (stillRunning(shown.pid))
+        shown.mappedMs = msBetween(t0, *mapped);
+    return shown;
+}
+
+StartRun measureStart(XWatch &x, const Options &o, const std::string &program, int logFd)
 {
     StartRun run;
     RuntimeDir dir;
-    const std::vector<std::string> env = childEnvironment(dir.path());
-    x.drain();
-
-    const Clock::time_point t0 = Clock::now();
-    const pid_t pid = spawn({program}, env, logFd);
-    // Wakes the harness at once should the program end before it shows.
-    const int pidfd = int(syscall(SYS_pidfd_open, pid, 0));
-    XWatch::Seen seen;
-    x.pump(t0 + std::chrono::seconds(20), pid, &seen, pidfd);
-    if (pidfd >= 0)
-        close(pidfd);
-
-    if (seen.mapped && stillRunning(pid)) {
-        run.mappedMs = msBetween(t0, *seen.mapped);
-        // Let it finish its first paint and settle before its memory counts;
-        // the window manager may list the window only after mapping it.
-        x.pump(Clock::now() + std::chrono::milliseconds(o.settleMs), pid, &seen, -1, false);
-        run.managedMs = seen.managed ? msBetween(t0, *seen.managed) : -1;
-        if (stillRunning(pid)) {
-            run.mem = readMemory(pid);
-            if (wantMappings)
-                run.mappings = residentByMapping(pid);
-            run.ok = true;
-        }
+    const Shown shown = startAndSettle(x, program, childEnvironment(dir), o.settleMs, logFd);
+    if (shown.mappedMs >= 0) {
+        run.mappedMs = shown.mappedMs;
+        run.rssKiB = residentKiB(shown.pid);
+        run.ok = true;
     }
-    endProcess(pid);
+    endProcess(shown.pid);
     // Let the window manager forget the window before the next start.
     x.pump(Clock::now() + std::chrono::milliseconds(150), 0, nullptr);
     return run;
@@ -482,49 +330,6 @@ double measureShortRun(XWatch &x, const std::vector<std::string> &argv, const st
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return -1;
     return msBetween(t0, t1);
-}
-
-void writeMappingReport(const std::string &path, const std::map<std::string, double> &tool,
-                        const std::map<std::string, double> &bare)
-{
-    FILE *f = std::fopen(path.c_str(), "w");
-    if (!f)
-        return;
-    auto isFile = [](const std::string &n) { return !n.empty() && n[0] == '/'; };
-    std::set<std::string> names;
-    for (const auto &[n, kib] : tool)
-        names.insert(n);
-    for (const auto &[n, kib] : bare)
-        names.insert(n);
-
-    std::vector<std::pair<double, std::string>> rows;
-    for (const std::string &n : names) {
-        const double a = tool.count(n) ? tool.at(n) : 0;
-        const double b = bare.count(n) ? bare.at(n) : 0;
-        rows.emplace_back(std::max(a, b), n);
-    }
-    std::sort(rows.rbegin(), rows.rend());
-    std::fprintf(f, "# resident KiB per mapping, after settling; '-' = not mapped\n");
-    std::fprintf(f, "%10s %10s  %s\n", "tool", "bare", "mapping");
-    for (const auto &[k, n] : rows) {
-        const auto a = tool.find(n);
-        const auto b = bare.find(n);
-        char as[32], bs[32];
-        std::snprintf(as, sizeof as, a == tool.end() ? "-" : "%.0f", a == tool.end() ? 0.0 : a->second);
-        std::snprintf(bs, sizeof bs, b == bare.end() ? "-" : "%.0f", b == bare.end() ? 0.0 : b->second);
-        std::fprintf(f, "%10s %10s  %s\n", as, bs, n.c_str());
-    }
-    std::fclose(f);
-
-    int onlyTool = 0, onlyBare = 0, both = 0;
-    for (const std::string &n : names) {
-        if (!isFile(n))
-            continue;
-        const bool a = tool.count(n), b = bare.count(n);
-        (a && b ? both : a ? onlyTool : onlyBare)++;
-    }
-    std::printf("\nmapped files: %d in both, %d only in the tool, %d only in the bare dialog (%s)\n", both, onlyTool,
-                onlyBare, path.c_str());
 }
 
 Options parse(int argc, char **argv)
@@ -575,7 +380,7 @@ int main(int argc, char **argv)
     FILE *csv = std::fopen((o.out + "/runs.csv").c_str(), "w");
     if (!csv)
         die("cannot write " + o.out + "/runs.csv");
-    std::fprintf(csv, "phase,program,round,ms,managed_ms,rss_kib,anon_kib,file_kib,shmem_kib,pss_kib\n");
+    std::fprintf(csv, "phase,program,round,ms,rss_kib\n");
 
     XWatch x;
     if (std::getenv("QT_XCB_GL_INTEGRATION"))
@@ -587,14 +392,13 @@ int main(int argc, char **argv)
     struct Program {
         const char *label;
         std::string path;
-        std::vector<double> ms, rss, anon, file, pss;
-        std::map<std::string, double> mappings;
+        std::vector<double> ms, rss;
         int failures = 0;
-    } tool{"tool", o.tool, {}, {}, {}, {}, {}, {}, 0}, bare{"bare dialog", o.bareDialog, {}, {}, {}, {}, {}, {}, 0};
+    } tool{"tool", o.tool, {}, {}, 0}, bare{"bare dialog", o.bareDialog, {}, {}, 0};
 
     // One untimed start of each fills the page cache and font caches alike.
-    measureStart(x, o, tool.path, logFd, false);
-    measureStart(x, o, bare.path, logFd, false);
+    measureStart(x, o, tool.path, logFd);
+    measureStart(x, o, bare.path, logFd);
 
     // Ratios within a round: a slow spell of the machine hits both runs of
     // a round alike, so their median is steadier than the ratio of medians.
@@ -606,7 +410,7 @@ int main(int argc, char **argv)
             std::swap(order[0], order[1]);
         std::map<Program *, double> roundMs;
         for (Program *p : order) {
-            const StartRun run = measureStart(x, o, p->path, logFd, r == 0);
+            const StartRun run = measureStart(x, o, p->path, logFd);
             if (!run.ok) {
                 ++p->failures;
                 std::fprintf(stderr, "round %d: %s did not come up\n", r, p->label);
@@ -614,15 +418,8 @@ int main(int argc, char **argv)
             }
             p->ms.push_back(run.mappedMs);
             roundMs[p] = run.mappedMs;
-            p->rss.push_back(run.mem.rssKiB / 1024);
-            p->anon.push_back(run.mem.anonKiB / 1024);
-            p->file.push_back(run.mem.fileKiB / 1024);
-            p->pss.push_back(run.mem.pssKiB / 1024);
-            if (r == 0)
-                p->mappings = run.mappings;
-            std::fprintf(csv, "startup,%s,%d,%.3f,%.3f,%.0f,%.0f,%.0f,%.0f,%.0f\n", p->label, r, run.mappedMs,
-                         run.managedMs, run.mem.rssKiB, run.mem.anonKiB, run.mem.fileKiB, run.mem.shmemKiB,
-                         run.mem.pssKiB);
+            p->rss.push_back(run.rssKiB / 1024);
+            std::fprintf(csv, "startup,%s,%d,%.3f,%.0f\n", p->label, r, run.mappedMs, run.rssKiB);
             std::fflush(csv);
         }
         if (roundMs.size() == 2)
@@ -634,15 +431,11 @@ int main(int argc, char **argv)
     int handFailures = 0;
     {
         RuntimeDir dir;
-        const std::vector<std::string> env = childEnvironment(dir.path());
-        x.drain();
-        const Clock::time_point t0 = Clock::now();
-        const pid_t first = spawn({o.tool}, env, logFd);
-        XWatch::Seen seen;
-        x.pump(t0 + std::chrono::seconds(20), first, &seen);
-        x.pump(Clock::now() + std::chrono::milliseconds(o.settleMs), 0, nullptr);
-        const std::string socket = dir.socketFile();
-        if (!seen.mapped || !stillRunning(first) || socket.empty()) {
+        const std::vector<std::string> env = childEnvironment(dir);
+        const Shown shown = startAndSettle(x, o.tool, env, o.settleMs, logFd);
+        const pid_t first = shown.pid;
+        const std::string socket = socketFile(dir);
+        if (shown.mappedMs < 0 || socket.empty()) {
             endProcess(first);
             die("the first instance did not come up with a socket in " + dir.path());
         }
@@ -666,7 +459,7 @@ int main(int argc, char **argv)
                 }
                 (isTool ? toolHand : bareHand).push_back(ms);
                 roundMs[isTool ? 0 : 1] = ms;
-                std::fprintf(csv, "handover,%s,%d,%.3f,,,,,,\n", isTool ? "tool" : "bare handover", r, ms);
+                std::fprintf(csv, "handover,%s,%d,%.3f,\n", isTool ? "tool" : "bare handover", r, ms);
             }
             if (roundMs[0] > 0 && roundMs[1] > 0)
                 handPairs.push_back(roundMs[0] / roundMs[1]);
@@ -679,9 +472,6 @@ int main(int argc, char **argv)
     // ---- table
     const Stats tMs = stats(tool.ms), bMs = stats(bare.ms);
     const Stats tRss = stats(tool.rss), bRss = stats(bare.rss);
-    const Stats tAnon = stats(tool.anon), bAnon = stats(bare.anon);
-    const Stats tFile = stats(tool.file), bFile = stats(bare.file);
-    const Stats tPss = stats(tool.pss), bPss = stats(bare.pss);
     const Stats tHand = stats(toolHand), bHand = stats(bareHand);
 
     std::printf("\n%-24s %9s %9s %8s %9s %9s %4s\n", "", "median", "mean", "sd", "min", "max", "n");
@@ -689,23 +479,20 @@ int main(int argc, char **argv)
     printRow("tool", tMs);
     printRow("bare dialog", bMs);
     printRatio("tool / bare", tMs, bMs, "<= 0.75");
-    std::printf("  %-22s %9.2f\n", "per-round ratio", stats(startPairs).median);
+    std::printf("  %-22s %9.2f\n", "per-round ratio", bench::median(startPairs));
     std::printf("VmRSS once shown, MiB\n");
     printRow("tool", tRss);
     printRow("bare dialog", bRss);
     printRatio("tool / bare", tRss, bRss, "<= 0.50");
-    std::printf("  of which (median MiB)  anon %.1f / %.1f, file %.1f / %.1f, PSS %.1f / %.1f (tool / bare)\n",
-                tAnon.median, bAnon.median, tFile.median, bFile.median, tPss.median, bPss.median);
     std::printf("hand-over, start to exit, ms\n");
     printRow("tool (second start)", tHand);
     printRow("bare hand-over", bHand);
     printRatio("tool / bare", tHand, bHand, "<= 1.30");
-    std::printf("  %-22s %9.2f\n", "per-round ratio", stats(handPairs).median);
+    std::printf("  %-22s %9.2f\n", "per-round ratio", bench::median(handPairs));
 
     if (tool.failures || bare.failures || handFailures)
         std::printf("\nfailed runs: tool %d, bare dialog %d, hand-over %d\n", tool.failures, bare.failures,
                     handFailures);
-    writeMappingReport(o.out + "/mappings.txt", tool.mappings, bare.mappings);
     std::printf("per-run figures: %s/runs.csv\n", o.out.c_str());
     return (tool.failures || bare.failures || handFailures) ? 1 : 0;
 }
