@@ -1,15 +1,58 @@
 #ifndef UBEX_TESTS_TOOLPROCESS_H
 #define UBEX_TESTS_TOOLPROCESS_H
 
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 
+// The lines the tool writes, as "<level> <text>" (the shape LogCapture gives
+// in-process), so that a comparison sees level and text together.
+namespace toollog {
+
+inline const QString HandOver = QStringLiteral("info varnel ubex tool is already running");
+inline const QString QtCatalogueFail = QStringLiteral("critical Load Qt translation file fail.");
+inline const QString SdkCatalogueFail = QStringLiteral("critical Load sdk translation file fail");
+// The window's two lines carry what this machine has recorded at the fixed
+// paths, which the tool reads and a test never does: see recorded().
+inline const QString RecordedPlace = QStringLiteral("debug 上次的场所配置： <place>");
+inline const QString RecordedP2P = QStringLiteral("debug 上次的P2P配置： <p2p>");
+
+// What the offscreen platform says each time the running instance brings
+// its window to the front for a hand-over.
+inline const QString Raised = QStringLiteral("warning This plugin does not support raise()");
+
+// Every line of a window's start-up after the catalogues.
+inline QStringList windowLines()
+{
+    return QStringList{RecordedPlace, RecordedP2P};
+}
+
+// @p lines with the recorded values of the window's two lines put as
+// RecordedPlace and RecordedP2P show them. Only a whole line of the exact
+// form is taken; anything around it stays and shows in a comparison.
+inline QStringList recorded(QStringList lines)
+{
+    static const QRegularExpression place(QStringLiteral("^debug 上次的场所配置： -?\\d+$"));
+    static const QRegularExpression p2p(QStringLiteral("^debug 上次的P2P配置： (true|false)$"));
+    for (QString &line : lines) {
+        if (place.match(line).hasMatch())
+            line = RecordedPlace;
+        else if (p2p.match(line).hasMatch())
+            line = RecordedP2P;
+    }
+    return lines;
+}
+
+} // namespace toollog
+
 // Runs the built tool as its own process, with a private runtime directory
-// so that instances of one test meet only each other.
+// so that instances of one test meet only each other, in the tool's own
+// Chinese locale unless @p extra says otherwise.
 class ToolRun
 {
 public:
@@ -18,7 +61,11 @@ public:
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir.path());
-        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=true"));
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("zh_CN.UTF-8"));
+        env.insert(QStringLiteral("LANG"), QStringLiteral("zh_CN.UTF-8"));
+        // The tool's own debug lines, not those of Qt's categories.
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("default.debug=true"));
+        env.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{type} %{message}"));
         for (const QString &key : extra.keys())
             env.insert(key, extra.value(key));
         m_process->setProcessEnvironment(env);
@@ -44,15 +91,41 @@ public:
         return m_log;
     }
 
-    bool waitForLog(const QString &line, int timeout = 10000)
+    // The whole lines logged so far; a line still being written is not one yet.
+    QStringList lines()
     {
-        return QTest::qWaitFor([&] { return log().contains(line) || m_process->state() == QProcess::NotRunning; },
-                               timeout)
-            && log().contains(line);
+        const QString all = log();
+        QStringList whole = all.left(all.lastIndexOf(QLatin1Char('\n')) + 1).split(QLatin1Char('\n'));
+        whole.removeLast();
+        return whole;
     }
 
-    // The window is built once its last start-up line is out.
-    bool waitForWindow(int timeout = 10000) { return waitForLog(QStringLiteral("上次的P2P配置："), timeout); }
+    bool waitForLine(const QString &part, int timeout = 10000)
+    {
+        auto logged = [&] {
+            for (const QString &line : lines()) {
+                if (line.contains(part))
+                    return true;
+            }
+            return false;
+        };
+        return QTest::qWaitFor([&] { return logged() || m_process->state() == QProcess::NotRunning; }, timeout)
+            && logged();
+    }
+
+    // The window is built once its last start-up line is out; whether that
+    // line is right is the caller's comparison.
+    bool waitForWindow(int timeout = 10000) { return waitForLine(QStringLiteral("上次的P2P配置："), timeout); }
+
+    // Whether the tool sleeps in its event loop's poll with nothing left to
+    // do: it has been through every event queued so far, the first pass of
+    // the loop included. Asked of the kernel, since the tool says nothing.
+    bool isIdle()
+    {
+        QFile wchan(QStringLiteral("/proc/%1/wchan").arg(m_process->processId()));
+        return m_process->state() == QProcess::Running && wchan.open(QIODevice::ReadOnly)
+            && wchan.readAll().contains("poll");
+    }
 
 private:
     std::unique_ptr<QProcess> m_process;

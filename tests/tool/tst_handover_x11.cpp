@@ -4,6 +4,7 @@
 
 #include <QtTest>
 
+using namespace toollog;
 using namespace xtools;
 
 namespace {
@@ -28,16 +29,20 @@ class HandOverX11Test : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void minimisedWindowComesBack();
+    void minimisedWindowComesBackAndClosesCleanly();
 };
 
-void HandOverX11Test::minimisedWindowComesBack()
+void HandOverX11Test::minimisedWindowComesBackAndClosesCleanly()
 {
     QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs the suite's X session");
     QTemporaryDir runtime;
     QVERIFY(makePrivateRuntimeDir(runtime));
 
-    ToolRun first(runtime);
+    // A locale every machine has installed: with one it lacks, Xlib cannot
+    // encode the title's legacy property and pagers find no such window.
+    QProcessEnvironment installedLocale;
+    installedLocale.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    ToolRun first(runtime, installedLocale);
     first.start();
     QVERIFY2(first.waitForWindow(), qPrintable(first.log()));
 
@@ -52,24 +57,33 @@ void HandOverX11Test::minimisedWindowComesBack()
              qPrintable(windowProperty(window, "_NET_WM_NAME")));
 
     runTool(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(window)});
-    QVERIFY(QTest::qWaitFor([&] { return wmState(window) == QLatin1String("Iconic"); }, 5000));
+    QTRY_COMPARE(wmState(window), QStringLiteral("Iconic"));
     QVERIFY(activeWindow() != window);
 
-    ToolRun second(runtime);
+    ToolRun second(runtime, installedLocale);
     second.start();
     QVERIFY(second.process().waitForFinished(10000));
+    QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.process().exitCode(), 0);
-    QVERIFY(second.log().contains(QStringLiteral("varnel ubex tool is already running")));
+    QCOMPARE(second.lines(), QStringList{HandOver});
 
-    QVERIFY2(QTest::qWaitFor([&] { return wmState(window) == QLatin1String("Normal") && activeWindow() == window; },
-                             5000),
-             qPrintable(wmState(window) + QLatin1Char(' ') + QString::number(activeWindow(), 16)));
+    QTRY_COMPARE(wmState(window), QStringLiteral("Normal"));
+    QTRY_COMPARE(activeWindow(), window);
     // Only one window of the tool exists.
     QCOMPARE(runTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                                  QStringLiteral("--name"), QStringLiteral("^UBEX运维工具$")})
                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
                  .size(),
              1);
+
+    // Closed as the window manager closes a window (its close button, Alt+F4),
+    // the tool ends with status 0, and had nothing more to say than its start-up.
+    runTool(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), QString::number(window)});
+    QTRY_COMPARE_WITH_TIMEOUT(first.process().state(), QProcess::NotRunning, 10000);
+    QCOMPARE(first.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(first.process().exitCode(), 0);
+    // Neither Qt nor the toolkit has a catalogue for C.
+    QCOMPARE(recorded(first.lines()), (QStringList{QtCatalogueFail, SdkCatalogueFail} + windowLines()));
 }
 
 QTEST_GUILESS_MAIN(HandOverX11Test)

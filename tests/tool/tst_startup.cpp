@@ -1,15 +1,13 @@
 #include "toolprocess.h"
 
+#include <localpeer.h>
+
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <vector>
 
-namespace {
-const QString HandOverLine = QStringLiteral("varnel ubex tool is already running");
-const QString PlaceLine = QStringLiteral("上次的场所配置：");
-const QString QtCatalogueFail = QStringLiteral("Load Qt translation file fail.");
-const QString SdkCatalogueFail = QStringLiteral("Load sdk translation file fail");
-} // namespace
+using namespace toollog;
 
 class StartupTest : public QObject
 {
@@ -17,6 +15,7 @@ class StartupTest : public QObject
 
 private Q_SLOTS:
     void secondStartHandsOver();
+    void handOverMessage();
     void crashedInstanceDoesNotBlock();
     void racingStartsLeaveOne();
     void catalogues_data();
@@ -33,18 +32,55 @@ void StartupTest::secondStartHandsOver()
     first.start();
     QVERIFY2(first.waitForWindow(), qPrintable(first.log()));
 
-    ToolRun second(runtime);
+    // In a locale without catalogues, which the second start never loads.
+    QProcessEnvironment c;
+    c.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    ToolRun second(runtime, c);
     second.start();
     QVERIFY(second.process().waitForFinished(10000));
     QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.process().exitCode(), 0);
-    const QString log = second.log();
-    QVERIFY2(log.contains(HandOverLine), qPrintable(log));
     // No catalogue, no window: the second start only hands over.
-    QVERIFY2(!log.contains(PlaceLine), qPrintable(log));
-    QVERIFY2(!log.contains(QtCatalogueFail) && !log.contains(SdkCatalogueFail), qPrintable(log));
+    QCOMPARE(second.lines(), QStringList{HandOver});
 
+    // The running instance took the hand-over and brought its window up.
+    QTRY_COMPARE(recorded(first.lines()), windowLines() << Raised);
     QCOMPARE(first.process().state(), QProcess::Running);
+}
+
+// The running instance's end of a hand-over is the toolkit's peer, which
+// the tool keeps to itself and never logs from; here the test is that end,
+// under the name the tool's instances meet by.
+void StartupTest::handOverMessage()
+{
+    QTemporaryDir runtime;
+    QVERIFY(makePrivateRuntimeDir(runtime));
+
+    QString id;
+    {
+        ToolRun first(runtime);
+        first.start();
+        QVERIFY2(first.waitForWindow(), qPrintable(first.log()));
+        const QStringList locks = QDir(runtime.path()).entryList({QStringLiteral("*.lock")}, QDir::Files);
+        QCOMPARE(locks.size(), 1);
+        id = locks.constFirst().chopped(int(qstrlen(".lock")));
+        // The kernel drops its lock with it, and the name is free again.
+        first.process().kill();
+        QVERIFY(first.process().waitForFinished(5000));
+    }
+
+    pova::LocalPeer running(runtime.path(), id);
+    QVERIFY(!running.isClient());
+    QSignalSpy received(&running, &pova::LocalPeer::messageReceived);
+
+    ToolRun second(runtime);
+    second.start();
+    QTRY_COMPARE(received.count(), 1);
+    QCOMPARE(received.at(0).at(0).toString(), QStringLiteral("is running"));
+    QTRY_COMPARE_WITH_TIMEOUT(second.process().state(), QProcess::NotRunning, 10000);
+    QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.process().exitCode(), 0);
+    QCOMPARE(second.lines(), QStringList{HandOver});
 }
 
 void StartupTest::crashedInstanceDoesNotBlock()
@@ -65,14 +101,16 @@ void StartupTest::crashedInstanceDoesNotBlock()
     ToolRun next(runtime);
     next.start();
     QVERIFY2(next.waitForWindow(), qPrintable(next.log()));
-    QVERIFY(!next.log().contains(HandOverLine));
+    QCOMPARE(recorded(next.lines()), windowLines());
 
     // And the new instance is found by the one after it.
     ToolRun later(runtime);
     later.start();
     QVERIFY(later.process().waitForFinished(10000));
+    QCOMPARE(later.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(later.process().exitCode(), 0);
-    QVERIFY(later.log().contains(HandOverLine));
+    QCOMPARE(later.lines(), QStringList{HandOver});
+    QTRY_COMPARE(recorded(next.lines()), windowLines() << Raised);
 }
 
 void StartupTest::racingStartsLeaveOne()
@@ -93,40 +131,45 @@ void StartupTest::racingStartsLeaveOne()
             count += run->process().state() == QProcess::NotRunning;
         return count;
     };
-    QVERIFY(QTest::qWaitFor([&] { return finished() >= Starts - 1; }, 30000));
-    // Give a wrongly second "first" instance the time to show itself.
-    QTest::qWait(500);
-    QCOMPARE(finished(), Starts - 1);
+    // A second "first" instance keeps running and this count short.
+    QTRY_COMPARE_WITH_TIMEOUT(finished(), Starts - 1, 30000);
 
     for (auto &run : runs) {
         if (run->process().state() == QProcess::NotRunning) {
             QCOMPARE(run->process().exitStatus(), QProcess::NormalExit);
             QCOMPARE(run->process().exitCode(), 0);
-            QVERIFY2(run->log().contains(HandOverLine), qPrintable(run->log()));
-            QVERIFY(!run->log().contains(PlaceLine));
-        } else {
-            QVERIFY2(run->waitForWindow(), qPrintable(run->log()));
+            QCOMPARE(run->lines(), QStringList{HandOver});
         }
     }
+    // The one left builds its window and stays, and every other start
+    // handed over to it.
+    QStringList handedOver = windowLines();
+    for (int i = 1; i < Starts; ++i)
+        handedOver << Raised;
+    for (auto &run : runs) {
+        if (run->process().state() != QProcess::NotRunning) {
+            QVERIFY2(run->waitForWindow(), qPrintable(run->log()));
+            QTRY_COMPARE(recorded(run->lines()), handedOver);
+        }
+    }
+    QCOMPARE(finished(), Starts - 1);
 }
 
 void StartupTest::catalogues_data()
 {
     QTest::addColumn<QString>("locale");
-    QTest::addColumn<bool>("qtFails");
-    QTest::addColumn<bool>("sdkFails");
+    QTest::addColumn<QStringList>("lines");
 
     // Qt ships catalogues for both of these; the toolkit only for Chinese.
-    QTest::newRow("zh_CN") << QStringLiteral("zh_CN.UTF-8") << false << false;
-    QTest::newRow("de_DE") << QStringLiteral("de_DE.UTF-8") << false << true;
-    QTest::newRow("C") << QStringLiteral("C") << true << true;
+    QTest::newRow("zh_CN") << QStringLiteral("zh_CN.UTF-8") << windowLines();
+    QTest::newRow("de_DE") << QStringLiteral("de_DE.UTF-8") << QStringList{SdkCatalogueFail} + windowLines();
+    QTest::newRow("C") << QStringLiteral("C") << QStringList{QtCatalogueFail, SdkCatalogueFail} + windowLines();
 }
 
 void StartupTest::catalogues()
 {
     QFETCH(QString, locale);
-    QFETCH(bool, qtFails);
-    QFETCH(bool, sdkFails);
+    QFETCH(QStringList, lines);
 
     QTemporaryDir runtime;
     QVERIFY(makePrivateRuntimeDir(runtime));
@@ -137,11 +180,9 @@ void StartupTest::catalogues()
     run.start();
     QVERIFY2(run.waitForWindow(), qPrintable(run.log()));
 
-    const QString log = run.log();
-    QCOMPARE(log.contains(QtCatalogueFail), qtFails);
-    QCOMPARE(log.contains(SdkCatalogueFail), sdkFails);
     // Catalogues come before the window, and a failed one does not stop it.
-    QVERIFY(run.process().state() == QProcess::Running);
+    QCOMPARE(recorded(run.lines()), lines);
+    QCOMPARE(run.process().state(), QProcess::Running);
 }
 
 void StartupTest::startsWithoutDesktopSchema()
@@ -156,10 +197,9 @@ void StartupTest::startsWithoutDesktopSchema()
     run.start();
     QVERIFY2(run.waitForWindow(), qPrintable(run.log()));
     // Past the first pass of the event loop, where the labels apply their fonts.
-    QTest::qWait(300);
-    QVERIFY2(run.process().state() == QProcess::Running, qPrintable(run.log()));
-    // Not even GLib complains about the missing schemas.
-    QVERIFY2(!run.log().contains(QStringLiteral("CRITICAL")), qPrintable(run.log()));
+    QTRY_VERIFY2(run.isIdle(), qPrintable(run.log()));
+    // Not a line more than with the schema: not even GLib complains.
+    QCOMPARE(recorded(run.lines()), windowLines());
 }
 
 QTEST_GUILESS_MAIN(StartupTest)
