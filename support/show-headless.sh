@@ -7,7 +7,16 @@ shot=${UBEX_SCREENSHOT:-$(mktemp "${TMPDIR:-/tmp}/varnel-ubex-tool.XXXXXX.png")}
 
 "$tool" &
 tool_pid=$!
-trap 'kill "$tool_pid" 2>/dev/null; wait "$tool_pid" 2>/dev/null' EXIT
+# The tool ends by our signal, so its status says nothing; the script keeps
+# the status it had (under set -e the failed wait would otherwise make the
+# whole run end with 143).
+end_tool() {
+    local status=$?
+    kill "$tool_pid" 2>/dev/null || true
+    wait "$tool_pid" 2>/dev/null || true
+    exit "$status"
+}
+trap end_tool EXIT
 
 window=""
 for _ in $(seq 1 200); do
