@@ -2,7 +2,6 @@
 
 #include <QGSettings>
 
-#undef signals // GLib's headers use the word
 #include <gio/gio.h>
 
 namespace zunt {

@@ -45,7 +45,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    friend class ZuntLabelPrivate;
     std::unique_ptr<ZuntLabelPrivate> const d;
 };
 

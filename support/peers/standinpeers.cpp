@@ -186,8 +186,6 @@ bool StandInPeers::handleMessage(const QDBusMessage &message, const QDBusConnect
         return true;
     }
 
-    if (message.member() == QLatin1String("change3rdpartyConf"))
-        m_recordedP2P = message.arguments().value(2).toString();
     QTextStream(stdout) << message.member() << ' ' << message.signature() << ' '
                         << QString::fromUtf8(QJsonDocument(arguments).toJson(QJsonDocument::Compact)) << Qt::endl;
 

@@ -38,9 +38,6 @@ public:
 
     void setAnswer(const QString &member, const Answer &answer);
 
-    // The state the host manager was last told to record, for the demo.
-    QString recordedP2P() const { return m_recordedP2P; }
-
     QString introspect(const QString &path) const override;
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override;
 
@@ -53,7 +50,6 @@ private:
     QFile *m_record;
     QHash<QString, Answer> m_answers;
     QList<QDBusMessage> m_unanswered;
-    QString m_recordedP2P;
 };
 
 #endif
