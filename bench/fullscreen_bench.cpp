@@ -4,11 +4,8 @@
 // manager, e.g. under support/with-xsession.sh. It prints figures and
 // judges none of them.
 //
-//   GSETTINGS_BACKEND=memory support/with-xsession.sh
-//       build/bench/zunt-fullscreen-bench [--rounds N] [--windows 1,10,50]
-//
-// (The memory backend keeps the library's style watcher from waiting for a
-// session bus that the private X session does not have.)
+//   support/with-xsession.sh build/bench/zunt-fullscreen-bench
+//       [--rounds N] [--windows 1,10,50]
 //
 // Each round times, in alternating order, one call of the function and the
 // same child processes started bare (posix_spawn, output drained through a

@@ -15,16 +15,10 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DBUILD_TESTING=OFF -DUBEX_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build "$build" --target varnel-ubex-tool ubex-bare-dialog ubex-bare-handover ubex-startup-bench
 
-# A desktop has a session bus. Without one, the first Qt program on the
-# display would autolaunch a bus that outlives it, and that program alone
-# would pay for it; a bus of this run's own is ended with the run.
-session=()
-if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/null; then
-    session=(dbus-run-session --)
-fi
-
+# support/with-xsession.sh gives the display a session bus of its own, as a
+# desktop has, so no program autolaunches one that outlives the run.
 out="$build/bench-results"
-"${session[@]}" "$root/support/with-xsession.sh" "$build/bench/ubex-startup-bench" \
+"$root/support/with-xsession.sh" "$build/bench/ubex-startup-bench" \
     --tool "$build/tool/varnel-ubex-tool" \
     --bare-dialog "$build/bench/ubex-bare-dialog" \
     --bare-handover "$build/bench/ubex-bare-handover" \
