@@ -1,22 +1,13 @@
 #ifndef UBEX_TESTS_BUSFIXTURE_H
 #define UBEX_TESTS_BUSFIXTURE_H
 
-#include <mainwindow.h>
-
-#include <QAbstractButton>
-#include <QApplication>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMessageBox>
 #include <QProcess>
-#include <QRadioButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
-
-#include <functional>
-#include <memory>
 
 // A private dbus-daemon shaped like the system bus, reached by this process
 // (and its children) through DBUS_SYSTEM_BUS_ADDRESS. Start it before anything
@@ -151,143 +142,27 @@ private:
     QByteArray m_output;
 };
 
-// What the error box showed, caught while it was open and then closed with OK.
-struct SeenBox
+// One call as "member(signature: arguments)", to compare whole sequences.
+inline QString describe(const RecordedCall &call)
 {
-    bool seen = false;
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QList<QMessageBox::StandardButton> buttons;
-    QWidget *parent = nullptr;
-    bool modal = false;
-    // Which radio buttons were checked while the box was open.
-    QStringList checked;
-};
+    QStringList arguments;
+    for (const QVariant &argument : call.arguments)
+        arguments << argument.toString();
+    return call.member + QLatin1Char('(') + call.signature + QStringLiteral(": ")
+        + arguments.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
 
-class BoxCatcher
+inline QStringList describe(const QList<RecordedCall> &calls)
 {
-public:
-    explicit BoxCatcher(QWidget *window)
-        : m_window(window)
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { look(); });
-        m_timer.start();
-    }
-
-    QList<SeenBox> boxes() const { return m_boxes; }
-
-private:
-    void look()
-    {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            auto *box = qobject_cast<QMessageBox *>(widget);
-            if (!box || !box->isVisible())
-                continue;
-            SeenBox seen;
-            seen.seen = true;
-            seen.title = box->windowTitle();
-            seen.text = box->text();
-            seen.icon = box->icon();
-            seen.parent = box->parentWidget();
-            seen.modal = box->isModal();
-            for (QAbstractButton *button : box->buttons())
-                seen.buttons << box->standardButton(button);
-            for (QRadioButton *radio : m_window->findChildren<QRadioButton *>()) {
-                if (radio->isChecked())
-                    seen.checked << radio->text();
-            }
-            m_boxes << seen;
-            box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();
-        }
-    }
-
-    QWidget *m_window;
-    QTimer m_timer;
-    QList<SeenBox> m_boxes;
-};
-
-// Critical log lines, as the tool writes them.
-class CriticalLog
-{
-public:
-    CriticalLog() { s_lines().clear(); m_previous = qInstallMessageHandler(&CriticalLog::handle); }
-    ~CriticalLog() { qInstallMessageHandler(m_previous); }
-    QStringList lines() const { return s_lines(); }
-
-private:
-    static QStringList &s_lines()
-    {
-        static QStringList lines;
-        return lines;
-    }
-    static void handle(QtMsgType type, const QMessageLogContext &, const QString &message)
-    {
-        if (type == QtCriticalMsg)
-            s_lines() << message;
-    }
-    QtMessageHandler m_previous = nullptr;
-};
+    QStringList described;
+    for (const RecordedCall &call : calls)
+        described << describe(call);
+    return described;
+}
 
 namespace switching {
 
-inline const QString PlaceConf = QStringLiteral("/usr/share/hollan/toolnook/varnel-ubex-tool/ubex-tool.conf");
-inline const QString P2PConf = QStringLiteral("/etc/hollan/3rdparty.conf");
 inline const QString ServiceUnknown = QStringLiteral("The name %1 was not provided by any .service files");
-
-// A window built from ini files below a temporary root, with the recorded
-// place and P2P state given.
-class Window
-{
-public:
-    Window(int place, bool p2p)
-    {
-        write(PlaceConf, "[Change Place]\nstate=" + QByteArray::number(place) + '\n');
-        write(P2PConf, QByteArray("[P2PControl]\nEnable=") + (p2p ? "true" : "false") + '\n');
-        window = std::make_unique<ubex_tool::MainWindow>(m_root.path(), nullptr);
-        window->show();
-    }
-
-    QRadioButton *button(const QString &text) const
-    {
-        for (QRadioButton *b : window->findChildren<QRadioButton *>()) {
-            if (b->text() == text)
-                return b;
-        }
-        return nullptr;
-    }
-
-    QStringList checked() const
-    {
-        QStringList texts;
-        for (QRadioButton *b : window->findChildren<QRadioButton *>()) {
-            if (b->isChecked())
-                texts << b->text();
-        }
-        return texts;
-    }
-
-    std::unique_ptr<ubex_tool::MainWindow> window;
-
-private:
-    void write(const QString &absolute, const QByteArray &content)
-    {
-        const QString path = m_root.path() + absolute;
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
-
-    QTemporaryDir m_root;
-};
-
-// The checked buttons of a window, in the order the window holds them: the place, then P2P.
-inline QStringList checkedPair(const QString &place, const QString &p2p)
-{
-    return QStringList{place, p2p};
-}
 
 } // namespace switching
 

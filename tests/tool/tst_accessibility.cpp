@@ -1,4 +1,5 @@
 #include "busfixture.h"
+#include "toolwindow.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -6,7 +7,7 @@
 #include <QPushButton>
 #include <QtTest>
 
-using namespace switching;
+using namespace toolwindow;
 
 namespace {
 
@@ -58,7 +59,7 @@ void AccessibilityTest::initTestCase()
 
 void AccessibilityTest::namesAndRoles()
 {
-    Window w(1, true);
+    ToolWindow w(1, true);
     QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
     QAccessibleInterface *window = QAccessible::queryAccessibleInterface(w.window.get());
     QVERIFY(window);
@@ -99,7 +100,7 @@ void AccessibilityTest::namesAndRoles()
 
 void AccessibilityTest::titleBarButtonsSayWhatTheyDo()
 {
-    Window w(0, false);
+    ToolWindow w(0, false);
     for (QPushButton *button : {w.window->minimumButton(), w.window->closeButton()}) {
         QAccessibleInterface *item = QAccessible::queryAccessibleInterface(button);
         QCOMPARE(item->role(), QAccessible::PushButton);
@@ -116,7 +117,7 @@ void AccessibilityTest::screenReaderPressesARadioButton()
 {
     StandInPeers peers;
     QVERIFY(peers.start());
-    Window w(0, false);
+    ToolWindow w(0, false);
     QAccessibleInterface *jiading = QAccessible::queryAccessibleInterface(w.button(QStringLiteral("嘉定")));
     QAccessibleActionInterface *actions = jiading->actionInterface();
     QVERIFY(actions);
@@ -124,16 +125,16 @@ void AccessibilityTest::screenReaderPressesARadioButton()
     // so is a click, with its request, not a silent change of the check.
     QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
 
+    // The click's call blocks: it has been answered when the action returns.
     actions->doAction(QAccessibleActionInterface::toggleAction());
-    QVERIFY(QTest::qWaitFor([&] { return peers.calls().size() == 1; }, 5000));
-    QCOMPARE(peers.calls().at(0).member, QStringLiteral("ChangePlace"));
-    QCOMPARE(peers.calls().at(0).arguments, QVariantList{qlonglong(2)});
+    QCOMPARE(describe(peers.calls()), QStringList{QStringLiteral("ChangePlace(i: 2)")});
     QVERIFY(jiading->state().checked);
+    QCOMPARE(w.boxes().size(), 0);
 }
 
 void AccessibilityTest::tabReachesGroupsAndClose()
 {
-    Window w(0, false);
+    ToolWindow w(0, false);
     w.window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
 
@@ -166,20 +167,20 @@ void AccessibilityTest::arrowKeysMoveAndSwitch_data()
     QTest::addColumn<QString>("from");
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("to");
-    QTest::addColumn<QString>("member");
-    QTest::addColumn<QVariant>("argument");
+    QTest::addColumn<QStringList>("calls");
 
+    const QStringList toWaigaoqiao{QStringLiteral("ChangePlace(i: 1)")};
+    // A P2P move is a request and the record that follows it.
+    const QStringList toOn{QStringLiteral("setP2pSource(b: true)"),
+                           QStringLiteral("change3rdpartyConf(sss: P2PControl, Enable, true)")};
     QTest::newRow("right to 外高桥") << QStringLiteral("域名") << int(Qt::Key_Right) << QStringLiteral("外高桥")
-                                  << QStringLiteral("ChangePlace") << QVariant(qlonglong(1));
+                                  << toWaigaoqiao;
     QTest::newRow("down to 外高桥") << QStringLiteral("域名") << int(Qt::Key_Down) << QStringLiteral("外高桥")
-                                 << QStringLiteral("ChangePlace") << QVariant(qlonglong(1));
-    QTest::newRow("left to 开") << QStringLiteral("关") << int(Qt::Key_Left) << QStringLiteral("开")
-                               << QStringLiteral("setP2pSource") << QVariant(true);
-    QTest::newRow("up to 开") << QStringLiteral("关") << int(Qt::Key_Up) << QStringLiteral("开")
-                             << QStringLiteral("setP2pSource") << QVariant(true);
+                                 << toWaigaoqiao;
+    QTest::newRow("left to 开") << QStringLiteral("关") << int(Qt::Key_Left) << QStringLiteral("开") << toOn;
+    QTest::newRow("up to 开") << QStringLiteral("关") << int(Qt::Key_Up) << QStringLiteral("开") << toOn;
     QTest::newRow("right from 外高桥 to 嘉定") << QStringLiteral("外高桥") << int(Qt::Key_Right)
-                                         << QStringLiteral("嘉定") << QStringLiteral("ChangePlace")
-                                         << QVariant(qlonglong(2));
+                                         << QStringLiteral("嘉定") << QStringList{QStringLiteral("ChangePlace(i: 2)")};
 }
 
 void AccessibilityTest::arrowKeysMoveAndSwitch()
@@ -187,32 +188,27 @@ void AccessibilityTest::arrowKeysMoveAndSwitch()
     QFETCH(QString, from);
     QFETCH(int, key);
     QFETCH(QString, to);
-    QFETCH(QString, member);
-    QFETCH(QVariant, argument);
+    QFETCH(QStringList, calls);
 
     StandInPeers peers;
     QVERIFY(peers.start());
-    Window w(0, false);
+    ToolWindow w(0, false);
     w.window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
     w.button(from)->setFocus(Qt::TabFocusReason);
 
+    // The move clicks, and its calls block: all is done when the key returns.
     QTest::keyClick(w.button(from), Qt::Key(key));
-    QVERIFY(QTest::qWaitFor([&] { return !peers.calls().isEmpty(); }, 5000));
-    QTest::qWait(50);
 
+    QCOMPARE(describe(peers.calls()), calls);
+    QCOMPARE(w.boxes().size(), 0);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.button(to)));
     QVERIFY(w.button(to)->isChecked());
-    // One request for the move (and, for P2P, the record that follows it).
-    const QList<RecordedCall> calls = peers.calls();
-    QCOMPARE(calls.first().member, member);
-    QCOMPARE(calls.first().arguments, QVariantList{argument});
-    QCOMPARE(calls.size(), member == QLatin1String("setP2pSource") ? 2 : 1);
 }
 
 void AccessibilityTest::escapeCloses()
 {
-    Window w(0, false);
+    ToolWindow w(0, false);
     w.window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
     QTest::keyClick(w.window.get(), Qt::Key_Escape);

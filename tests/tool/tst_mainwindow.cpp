@@ -1,10 +1,15 @@
+#include "busfixture.h"
+#include "toolwindow.h"
+
+#include <logcapture.h>
 #include <mainwindow.h>
 #include <textlabel.h>
 
 #include <QAbstractButton>
 #include <QButtonGroup>
-#include <QDirIterator>
 #include <QFormLayout>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,86 +20,47 @@
 
 #include <memory>
 
+using namespace toolwindow;
 using ubex_tool::MainWindow;
 
 namespace {
 
-const QString PlaceConf = QStringLiteral("/usr/share/hollan/toolnook/varnel-ubex-tool/ubex-tool.conf");
-const QString P2PConf = QStringLiteral("/etc/hollan/3rdparty.conf");
+// The icon theme the tests use instead of the machine's: each icon the window
+// asks for is one colour of its own and larger than any use of it, so that a
+// pixmap tells which icon it shows and at what size it was asked for.
+const QString IconTheme = QStringLiteral("ubex-test");
+constexpr int IconThemeSize = 48;
+const QColor WindowIconColour(0, 90, 200);
+const QColor WarningIconColour(250, 160, 0);
 
-QStringList s_log;
-
-void recordMessage(QtMsgType type, const QMessageLogContext &, const QString &message)
+bool writeIconTheme(const QString &dir)
 {
-    if (type == QtDebugMsg)
-        s_log << message;
+    const QString theme = dir + QLatin1Char('/') + IconTheme;
+    const QString size = QStringLiteral("%1x%1").arg(IconThemeSize);
+    QFile index(theme + QStringLiteral("/index.theme"));
+    if (!QDir().mkpath(theme + QLatin1Char('/') + size + QStringLiteral("/apps"))
+        || !QDir().mkpath(theme + QLatin1Char('/') + size + QStringLiteral("/status"))
+        || !index.open(QIODevice::WriteOnly))
+        return false;
+    index.write(QStringLiteral("[Icon Theme]\nName=%1\nDirectories=%2/apps,%2/status\n\n"
+                               "[%2/apps]\nSize=%3\nType=Fixed\n\n[%2/status]\nSize=%3\nType=Fixed\n")
+                    .arg(IconTheme, size)
+                    .arg(IconThemeSize)
+                    .toUtf8());
+    index.close();
+    auto image = [](const QColor &colour) {
+        QImage image(IconThemeSize, IconThemeSize, QImage::Format_ARGB32);
+        image.fill(colour);
+        return image;
+    };
+    return image(WindowIconColour).save(theme + QLatin1Char('/') + size + QStringLiteral("/apps/cs-windows.png"))
+        && image(WarningIconColour).save(theme + QLatin1Char('/') + size + QStringLiteral("/status/dialog-warning.png"));
 }
 
-// A stand-in root holding the two ini files the window reads.
-class SystemRoot
+QColor centreColour(const QPixmap &pixmap)
 {
-public:
-    QString path() const { return m_dir.path(); }
-
-    QString file(const QString &absolute) const { return m_dir.path() + absolute; }
-
-    void write(const QString &absolute, const QByteArray &content) const
-    {
-        QDir().mkpath(QFileInfo(file(absolute)).path());
-        QFile f(file(absolute));
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QCOMPARE(f.write(content), qint64(content.size()));
-    }
-
-    // Every file below the root with its size and modification time, to show
-    // that building the window writes nothing.
-    QStringList snapshot() const
-    {
-        QStringList entries;
-        QDirIterator it(path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QFileInfo info(it.next());
-            entries << info.filePath() + QLatin1Char(' ') + QString::number(info.size()) + QLatin1Char(' ')
-                    + QString::number(info.lastModified().toMSecsSinceEpoch());
-        }
-        entries.sort();
-        return entries;
-    }
-
-private:
-    QTemporaryDir m_dir;
-};
-
-QRadioButton *button(const MainWindow &window, const QString &text)
-{
-    for (QRadioButton *b : window.findChildren<QRadioButton *>()) {
-        if (b->text() == text)
-            return b;
-    }
-    return nullptr;
-}
-
-QString checkedPlace(const MainWindow &window)
-{
-    QStringList checked;
-    for (const char *text : {"域名", "外高桥", "嘉定"}) {
-        QRadioButton *b = button(window, QString::fromUtf8(text));
-        if (b && b->isChecked())
-            checked << b->text();
-    }
-    return checked.join(QLatin1Char(','));
-}
-
-QString checkedP2P(const MainWindow &window)
-{
-    QStringList checked;
-    for (const char *text : {"开", "关"}) {
-        QRadioButton *b = button(window, QString::fromUtf8(text));
-        if (b && b->isChecked())
-            checked << b->text();
-    }
-    return checked.join(QLatin1Char(','));
+    const QImage image = pixmap.toImage();
+    return image.pixelColor(image.width() / 2, image.height() / 2);
 }
 
 } // namespace
@@ -104,31 +70,45 @@ class MainWindowTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
 
     void structure();
+    void icons();
     void placeState_data();
     void placeState();
     void p2pState_data();
     void p2pState();
     void badFiles_data();
     void badFiles();
+    void buildingSendsNoClick_data();
     void buildingSendsNoClick();
 
 private:
-    QtMessageHandler m_previousHandler = nullptr;
+    QTemporaryDir m_icons;
+    PrivateSystemBus m_bus;
+    std::unique_ptr<LogCapture> m_log;
 };
+
+void MainWindowTest::initTestCase()
+{
+    // Only these icons, not the machine's.
+    QVERIFY(m_icons.isValid());
+    QVERIFY(writeIconTheme(m_icons.path()));
+    QIcon::setThemeSearchPaths({m_icons.path()});
+    QIcon::setThemeName(IconTheme);
+    QVERIFY(m_bus.start());
+}
 
 void MainWindowTest::init()
 {
-    s_log.clear();
-    m_previousHandler = qInstallMessageHandler(recordMessage);
+    m_log = std::make_unique<LogCapture>();
 }
 
 void MainWindowTest::cleanup()
 {
-    qInstallMessageHandler(m_previousHandler);
+    m_log.reset();
 }
 
 void MainWindowTest::structure()
@@ -185,6 +165,7 @@ void MainWindowTest::structure()
     QCOMPARE(form->horizontalSpacing(), 8);
     QCOMPARE(form->verticalSpacing(), 8);
     QRadioButton *domain = button(window, QStringLiteral("域名"));
+    QVERIFY(domain);
     const int left = domain->mapTo(&window, QPoint()).x();
     QVERIFY(left > 0);
 
@@ -217,10 +198,31 @@ void MainWindowTest::structure()
         QVERIFY(radio->width() >= radio->sizeHint().width());
 }
 
+void MainWindowTest::icons()
+{
+    SystemRoot root;
+    MainWindow window(root.path(), nullptr);
+
+    // The window's icon is the theme's, under its name.
+    QCOMPARE(window.windowIcon().name(), QStringLiteral("cs-windows"));
+    QCOMPARE(centreColour(window.windowIcon().pixmap(QSize(32, 32))), WindowIconColour);
+
+    // The warning line shows the theme's warning icon, asked for at 24 x 24.
+    QLabel *warning = nullptr;
+    for (QLabel *label : window.mainWidget()->findChildren<QLabel *>()) {
+        if (label->accessibleName() == QStringLiteral("警告"))
+            warning = label;
+    }
+    QVERIFY(warning);
+    const QPixmap shown = warning->pixmap(Qt::ReturnByValue);
+    QCOMPARE(shown.size() / shown.devicePixelRatio(), QSize(24, 24));
+    QCOMPARE(centreColour(shown), WarningIconColour);
+}
+
 void MainWindowTest::placeState_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<QString>("checked");
+    QTest::addColumn<QString>("place");
     QTest::addColumn<QString>("logged");
 
     QTest::newRow("0") << QByteArray("[Change Place]\nstate=0\n") << QStringLiteral("域名") << QStringLiteral("0");
@@ -245,15 +247,16 @@ void MainWindowTest::placeState_data()
 void MainWindowTest::placeState()
 {
     QFETCH(QByteArray, content);
-    QFETCH(QString, checked);
+    QFETCH(QString, place);
     QFETCH(QString, logged);
 
     SystemRoot root;
     root.write(PlaceConf, content);
     MainWindow window(root.path(), nullptr);
 
-    QCOMPARE(checkedPlace(window), checked);
-    QVERIFY2(s_log.contains(QStringLiteral("上次的场所配置： ") + logged), qPrintable(s_log.join(QLatin1Char('|'))));
+    QCOMPARE(checked(window), checkedPair(place, QStringLiteral("关")));
+    QCOMPARE(m_log->lines(), (QStringList{QStringLiteral("debug 上次的场所配置： ") + logged,
+                                          QStringLiteral("debug 上次的P2P配置： false")}));
 }
 
 void MainWindowTest::p2pState_data()
@@ -284,9 +287,10 @@ void MainWindowTest::p2pState()
     root.write(P2PConf, content);
     MainWindow window(root.path(), nullptr);
 
-    QCOMPARE(checkedP2P(window), enabled ? QStringLiteral("开") : QStringLiteral("关"));
-    QVERIFY2(s_log.contains(QStringLiteral("上次的P2P配置： ") + (enabled ? QStringLiteral("true") : QStringLiteral("false"))),
-             qPrintable(s_log.join(QLatin1Char('|'))));
+    QCOMPARE(checked(window), checkedPair(QStringLiteral("域名"), enabled ? QStringLiteral("开") : QStringLiteral("关")));
+    QCOMPARE(m_log->lines(), (QStringList{QStringLiteral("debug 上次的场所配置： 0"),
+                                          QStringLiteral("debug 上次的P2P配置： ")
+                                              + (enabled ? QStringLiteral("true") : QStringLiteral("false"))}));
 }
 
 void MainWindowTest::badFiles_data()
@@ -340,34 +344,52 @@ void MainWindowTest::badFiles()
 
     {
         MainWindow window(root.path(), nullptr);
-        QCOMPARE(checkedPlace(window), QStringLiteral("域名"));
-        QCOMPARE(checkedP2P(window), QStringLiteral("关"));
+        QCOMPARE(checked(window), checkedPair(QStringLiteral("域名"), QStringLiteral("关")));
     }
 
-    QVERIFY(s_log.contains(QStringLiteral("上次的场所配置： 0")));
-    QVERIFY(s_log.contains(QStringLiteral("上次的P2P配置： false")));
+    QCOMPARE(m_log->lines(), (QStringList{QStringLiteral("debug 上次的场所配置： 0"),
+                                          QStringLiteral("debug 上次的P2P配置： false")}));
     QCOMPARE(root.snapshot(), before);
+}
+
+void MainWindowTest::buildingSendsNoClick_data()
+{
+    QTest::addColumn<int>("place");
+    QTest::addColumn<bool>("p2p");
+    QTest::addColumn<QStringList>("checkedAfter");
+    QTest::addColumn<QString>("click");
+    QTest::addColumn<QString>("call");
+
+    QTest::newRow("域名, 关") << 0 << false << checkedPair(QStringLiteral("域名"), QStringLiteral("关"))
+                            << QStringLiteral("嘉定") << QStringLiteral("ChangePlace(i: 2)");
+    QTest::newRow("外高桥, 开") << 1 << true << checkedPair(QStringLiteral("外高桥"), QStringLiteral("开"))
+                              << QStringLiteral("域名") << QStringLiteral("ChangePlace(i: 0)");
+    QTest::newRow("嘉定, 开") << 2 << true << checkedPair(QStringLiteral("嘉定"), QStringLiteral("开"))
+                            << QStringLiteral("外高桥") << QStringLiteral("ChangePlace(i: 1)");
 }
 
 void MainWindowTest::buildingSendsNoClick()
 {
-    SystemRoot root;
-    root.write(PlaceConf, "[Change Place]\nstate=2\n");
-    root.write(P2PConf, "[P2PControl]\nEnable=true\n");
-    MainWindow window(root.path(), nullptr);
+    QFETCH(int, place);
+    QFETCH(bool, p2p);
+    QFETCH(QStringList, checkedAfter);
+    QFETCH(QString, click);
+    QFETCH(QString, call);
 
-    // The initial checks come from code; a click after it is the user's.
-    QList<std::shared_ptr<QSignalSpy>> spies;
-    for (QRadioButton *b : window.findChildren<QRadioButton *>())
-        spies << std::make_shared<QSignalSpy>(b, &QRadioButton::clicked);
-    QCoreApplication::processEvents();
-    for (const auto &spy : spies)
-        QCOMPARE(spy->count(), 0);
+    // The services are there to take any call the building might make.
+    StandInPeers peers;
+    QVERIFY(peers.start());
+    ToolWindow w(place, p2p);
+    QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
 
-    QRadioButton *jiading = button(window, QStringLiteral("嘉定"));
-    QRadioButton *on = button(window, QStringLiteral("开"));
-    QVERIFY(jiading->isChecked());
-    QVERIFY(on->isChecked());
+    // The recorded state is checked from code, which sends nothing.
+    QCOMPARE(w.checked(), checkedAfter);
+    QCOMPARE(describe(peers.calls()), QStringList());
+    QCOMPARE(w.boxes().size(), 0);
+
+    // A click after it is the user's, and what it sends is recorded.
+    QTest::mouseClick(w.button(click), Qt::LeftButton);
+    QCOMPARE(describe(peers.calls()), QStringList{call});
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -1,9 +1,12 @@
 #include "busfixture.h"
+#include "toolwindow.h"
+
+#include <logcapture.h>
 
 #include <QtTest>
 
 using namespace switching;
-using ubex_tool::MainWindow;
+using namespace toolwindow;
 
 class SwitchingTest : public QObject
 {
@@ -18,6 +21,7 @@ private Q_SLOTS:
     void placeFailure();
     void p2pSwitch_data();
     void p2pSwitch();
+    void clicksDuringABlockingCall_data();
     void clicksDuringABlockingCall();
 
 private:
@@ -49,12 +53,11 @@ void SwitchingTest::placeSwitch()
 
     StandInPeers peers;
     QVERIFY(peers.start());
-    Window w(recorded, false);
-    CriticalLog log;
-    BoxCatcher boxes(w.window.get());
+    ToolWindow w(recorded, false);
+    LogCapture log;
 
+    // The call blocks: when the click returns, it has been answered.
     QTest::mouseClick(w.button(click), Qt::LeftButton);
-    QCoreApplication::processEvents();
 
     const QList<RecordedCall> calls = peers.calls();
     QCOMPARE(calls.size(), 1);
@@ -67,7 +70,7 @@ void SwitchingTest::placeSwitch()
 
     QCOMPARE(w.checked(), checkedPair(click, QStringLiteral("关")));
     QCOMPARE(log.lines(), QStringList());
-    QCOMPARE(boxes.boxes().size(), 0);
+    QCOMPARE(w.boxes().size(), 0);
 }
 
 void SwitchingTest::placeFailure_data()
@@ -103,20 +106,20 @@ void SwitchingTest::placeFailure()
 
     StandInPeers peers;
     QVERIFY(peers.start(peerArguments));
-    Window w(recorded, true);
-    CriticalLog log;
-    BoxCatcher boxes(w.window.get());
+    ToolWindow w(recorded, true);
+    LogCapture log;
 
+    // The box is modal: the click returns once it has been shown and closed.
     QTest::mouseClick(w.button(click), Qt::LeftButton);
-    QVERIFY(QTest::qWaitFor([&] { return !boxes.boxes().isEmpty(); }, 5000));
-    QCoreApplication::processEvents();
 
-    QCOMPARE(log.lines(), QStringList{QStringLiteral("ChangePlace call d-bus interface fail:  \"%1\"").arg(errorText)});
+    QCOMPARE(log.lines(),
+             (QStringList{QStringLiteral("critical ChangePlace call d-bus interface fail:  \"%1\"").arg(errorText),
+                          BoxSized}));
     // Back to the place the service still has, before the box shows, and
     // putting it back sent nothing.
     QCOMPARE(w.checked(), checkedPair(stays, QStringLiteral("开")));
-    const SeenBox box = boxes.boxes().constFirst();
-    QCOMPARE(boxes.boxes().size(), 1);
+    QCOMPARE(w.boxes().size(), 1);
+    const SeenBox box = w.boxes().constFirst();
     QCOMPARE(box.checked, checkedPair(stays, QStringLiteral("开")));
     QCOMPARE(box.text, QStringLiteral("切换失败"));
     QCOMPARE(box.title, QString());
@@ -139,10 +142,10 @@ void SwitchingTest::p2pSwitch_data()
     QTest::addColumn<bool>("box");
     QTest::addColumn<bool>("recordCall");
 
-    const QString callFail = QStringLiteral("switch p2p download software D-Bus interface call fail:  \"%1\"");
-    const QString empty = QStringLiteral("switch p2p download software D-Bus interface return value is empty");
-    const QString isFalse = QStringLiteral("switch p2p download software D-Bus interface return value is false");
-    const QString confFail = QStringLiteral("switch p2p download update conf D-Bus interface call fail:  \"%1\"");
+    const QString callFail = QStringLiteral("critical switch p2p download software D-Bus interface call fail:  \"%1\"");
+    const QString empty = QStringLiteral("critical switch p2p download software D-Bus interface return value is empty");
+    const QString isFalse = QStringLiteral("critical switch p2p download software D-Bus interface return value is false");
+    const QString confFail = QStringLiteral("critical switch p2p download update conf D-Bus interface call fail:  \"%1\"");
     const QString on = QStringLiteral("开");
     const QString off = QStringLiteral("关");
     auto answer = [](const char *spec) { return QStringList{QStringLiteral("--answer"), QLatin1String(spec)}; };
@@ -186,20 +189,22 @@ void SwitchingTest::p2pSwitch()
 
     StandInPeers peers;
     QVERIFY(peers.start(peerArguments));
-    Window w(1, recorded);
-    CriticalLog log;
-    BoxCatcher boxes(w.window.get());
+    ToolWindow w(1, recorded);
+    LogCapture log;
 
+    // Both calls block, and a box is modal: all is done when the click returns.
     QTest::mouseClick(w.button(click), Qt::LeftButton);
-    if (box)
-        QVERIFY(QTest::qWaitFor([&] { return !boxes.boxes().isEmpty(); }, 5000));
-    QTest::qWait(20);
 
-    QCOMPARE(log.lines(), logLine.isEmpty() ? QStringList() : QStringList{logLine});
+    QStringList lines;
+    if (!logLine.isEmpty())
+        lines << logLine;
+    if (box)
+        lines << BoxSized;
+    QCOMPARE(log.lines(), lines);
     QCOMPARE(w.checked(), checkedPair(QStringLiteral("外高桥"), checkedAfter));
-    QCOMPARE(boxes.boxes().size(), box ? 1 : 0);
+    QCOMPARE(w.boxes().size(), box ? 1 : 0);
     if (box) {
-        const SeenBox seen = boxes.boxes().constFirst();
+        const SeenBox seen = w.boxes().constFirst();
         QCOMPARE(seen.text, QStringLiteral("切换失败"));
         QCOMPARE(seen.title, QString());
         QCOMPARE(seen.icon, QMessageBox::Critical);
@@ -236,15 +241,48 @@ void SwitchingTest::p2pSwitch()
     }
 }
 
+void SwitchingTest::clicksDuringABlockingCall_data()
+{
+    QTest::addColumn<QString>("delay");
+    QTest::addColumn<int>("place");
+    QTest::addColumn<bool>("p2p");
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<QStringList>("checkedAfter");
+
+    QTest::newRow("place") << QStringLiteral("ChangePlace=300") << 0 << false
+                           << QStringList{QStringLiteral("外高桥"), QStringLiteral("嘉定"), QStringLiteral("域名")}
+                           << QStringList{QStringLiteral("ChangePlace(i: 1)"), QStringLiteral("ChangePlace(i: 2)"),
+                                          QStringLiteral("ChangePlace(i: 0)")}
+                           << checkedPair(QStringLiteral("域名"), QStringLiteral("关"));
+    // Each P2P click is two calls in a row, the switch and then its record.
+    QTest::newRow("P2P") << QStringLiteral("setP2pSource=300") << 1 << false
+                         << QStringList{QStringLiteral("开"), QStringLiteral("关"), QStringLiteral("开")}
+                         << QStringList{QStringLiteral("setP2pSource(b: true)"),
+                                        QStringLiteral("change3rdpartyConf(sss: P2PControl, Enable, true)"),
+                                        QStringLiteral("setP2pSource(b: false)"),
+                                        QStringLiteral("change3rdpartyConf(sss: P2PControl, Enable, false)"),
+                                        QStringLiteral("setP2pSource(b: true)"),
+                                        QStringLiteral("change3rdpartyConf(sss: P2PControl, Enable, true)")}
+                         << checkedPair(QStringLiteral("外高桥"), QStringLiteral("开"));
+}
+
 void SwitchingTest::clicksDuringABlockingCall()
 {
-    StandInPeers peers;
-    QVERIFY(peers.start({QStringLiteral("--delay"), QStringLiteral("ChangePlace=300")}));
-    Window w(0, false);
-    CriticalLog log;
+    QFETCH(QString, delay);
+    QFETCH(int, place);
+    QFETCH(bool, p2p);
+    QFETCH(QStringList, clicks);
+    QFETCH(QStringList, calls);
+    QFETCH(QStringList, checkedAfter);
 
-    // Two more clicks arrive while the first call blocks the GUI thread:
-    // they wait in the queue and are handled afterwards, one after another.
+    StandInPeers peers;
+    QVERIFY(peers.start({QStringLiteral("--delay"), delay}));
+    ToolWindow w(place, p2p);
+    LogCapture log;
+
+    // More clicks arrive while the first call blocks the GUI thread: they
+    // wait in the queue and are handled afterwards, one after another.
     auto postClick = [](QWidget *target) {
         const QPoint at = target->rect().center();
         QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, at, target->mapToGlobal(at),
@@ -252,21 +290,25 @@ void SwitchingTest::clicksDuringABlockingCall()
         QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, at, target->mapToGlobal(at),
                                                             Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
     };
-    postClick(w.button(QStringLiteral("嘉定")));
-    postClick(w.button(QStringLiteral("域名")));
-    QTest::mouseClick(w.button(QStringLiteral("外高桥")), Qt::LeftButton);
-    QVERIFY(QTest::qWaitFor([&] { return peers.calls().size() == 3 && peers.calls().last().answered >= 0; }, 5000));
+    for (const QString &click : clicks.mid(1))
+        postClick(w.button(click));
+    QTest::mouseClick(w.button(clicks.constFirst()), Qt::LeftButton);
 
-    const QList<RecordedCall> calls = peers.calls();
-    QCOMPARE(calls[0].arguments, QVariantList{qlonglong(1)});
-    QCOMPARE(calls[1].arguments, QVariantList{qlonglong(2)});
-    QCOMPARE(calls[2].arguments, QVariantList{qlonglong(0)});
+    QTRY_COMPARE(describe(peers.calls()), calls);
+    QTRY_VERIFY(peers.calls().constLast().answered >= 0);
     // Never two at once: each call came after the one before was answered.
-    QVERIFY(calls[1].received >= calls[0].answered);
-    QVERIFY(calls[2].received >= calls[1].answered);
-    QCoreApplication::processEvents();
-    QCOMPARE(w.checked(), checkedPair(QStringLiteral("域名"), QStringLiteral("关")));
+    const QList<RecordedCall> recorded = peers.calls();
+    for (int i = 1; i < recorded.size(); ++i) {
+        QVERIFY(recorded[i - 1].answered >= 0);
+        QVERIFY2(recorded[i].received >= recorded[i - 1].answered,
+                 qPrintable(QStringLiteral("call %1 received at %2 ms, the one before answered at %3 ms")
+                                .arg(i)
+                                .arg(recorded[i].received)
+                                .arg(recorded[i - 1].answered)));
+    }
+    QCOMPARE(w.checked(), checkedAfter);
     QCOMPARE(log.lines(), QStringList());
+    QCOMPARE(w.boxes().size(), 0);
 }
 
 QTEST_MAIN(SwitchingTest)

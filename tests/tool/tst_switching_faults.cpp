@@ -1,8 +1,11 @@
 #include "busfixture.h"
+#include "toolwindow.h"
+
+#include <logcapture.h>
 
 #include <QtTest>
 
-using namespace switching;
+using namespace toolwindow;
 
 // Faults that need a bus of their own, one function a run: a bus whose
 // policy refuses the tool's calls (UBEX_BUS_POLICY=refusing), or a service
@@ -37,21 +40,22 @@ void SwitchingFaultsTest::refusedByPolicy()
     QVERIFY(peers.start());
 
     for (const QString &click : {QStringLiteral("嘉定"), QStringLiteral("开")}) {
-        Window w(0, false);
-        CriticalLog log;
-        BoxCatcher boxes(w.window.get());
+        ToolWindow w(0, false);
+        LogCapture log;
 
+        // Refused at once, and the box is modal: all is done when the click returns.
         QTest::mouseClick(w.button(click), Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return !boxes.boxes().isEmpty(); }, 5000));
 
-        QCOMPARE(log.lines().size(), 1);
+        QCOMPARE(log.lines().size(), 2);
         const QString prefix = click == QStringLiteral("开")
-            ? QStringLiteral("switch p2p download software D-Bus interface call fail:  \"")
-            : QStringLiteral("ChangePlace call d-bus interface fail:  \"");
+            ? QStringLiteral("critical switch p2p download software D-Bus interface call fail:  \"")
+            : QStringLiteral("critical ChangePlace call d-bus interface fail:  \"");
         QVERIFY2(log.lines().at(0).startsWith(prefix + QStringLiteral("Rejected send message")),
                  qPrintable(log.lines().at(0)));
+        QCOMPARE(log.lines().at(1), BoxSized);
         QCOMPARE(w.checked(), checkedPair(QStringLiteral("域名"), QStringLiteral("关")));
-        QCOMPARE(boxes.boxes().constFirst().text, QStringLiteral("切换失败"));
+        QCOMPARE(w.boxes().size(), 1);
+        QCOMPARE(w.boxes().constFirst().text, QStringLiteral("切换失败"));
     }
     QCOMPARE(peers.calls().size(), 0);
 }
@@ -60,19 +64,21 @@ void SwitchingFaultsTest::neverAnswered()
 {
     StandInPeers peers;
     QVERIFY(peers.start({QStringLiteral("--answer"), QStringLiteral("setP2pSource=silent")}));
-    Window w(2, true);
-    CriticalLog log;
-    BoxCatcher boxes(w.window.get());
+    ToolWindow w(2, true);
+    LogCapture log;
 
-    // Blocks for the bus's default time-out (25 s), then fails like any error.
+    // Blocks for the bus's default time-out (25 s), then fails like any error,
+    // with its modal box shown and closed before the click returns.
     QTest::mouseClick(w.button(QStringLiteral("关")), Qt::LeftButton);
-    QVERIFY(QTest::qWaitFor([&] { return !boxes.boxes().isEmpty(); }, 5000));
 
-    QCOMPARE(log.lines().size(), 1);
-    QVERIFY2(log.lines().at(0).startsWith(
-                 QStringLiteral("switch p2p download software D-Bus interface call fail:  \"Did not receive a reply")),
+    QCOMPARE(log.lines().size(), 2);
+    QVERIFY2(log.lines().at(0).startsWith(QStringLiteral(
+                 "critical switch p2p download software D-Bus interface call fail:  \"Did not receive a reply")),
              qPrintable(log.lines().at(0)));
+    QCOMPARE(log.lines().at(1), BoxSized);
     QCOMPARE(w.checked(), checkedPair(QStringLiteral("嘉定"), QStringLiteral("开")));
+    QCOMPARE(w.boxes().size(), 1);
+    QCOMPARE(w.boxes().constFirst().text, QStringLiteral("切换失败"));
     QCOMPARE(peers.calls().size(), 1);
     QCOMPARE(peers.calls().at(0).member, QStringLiteral("setP2pSource"));
 }

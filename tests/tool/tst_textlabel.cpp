@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <desktopsettings.h>
+#include <logcapture.h>
 
 #include <memory>
 
@@ -39,8 +40,6 @@ private Q_SLOTS:
     void unusableSystemSize();
 
 private:
-    // Sets the desktop's system font size and waits until the watcher has told everyone.
-
     // Paints the label now and returns what its inner label shows.
     QLabel *paint(int width);
     int textWidth(const QString &text) const;
@@ -305,17 +304,13 @@ void TextLabelTest::unusableSystemSize()
 {
     QFETCH(double, size);
 
-    static QStringList warnings;
-    warnings.clear();
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
-        if (type == QtWarningMsg)
-            warnings << text;
-    });
-    m_label->setFontSize(14.0, true);
-    setSystemFontSize(size);
-    qInstallMessageHandler(previous);
-    // No size of zero or less ever reaches a font (Qt would complain).
-    QCOMPARE(warnings, QStringList());
+    {
+        LogCapture log;
+        m_label->setFontSize(14.0, true);
+        setSystemFontSize(size);
+        // No size of zero or less ever reaches a font (Qt would complain).
+        QCOMPARE(log.texts(QtWarningMsg), QStringList());
+    }
 
     // The application's own size stays, with the stored weight.
     QLabel *inner = m_label->findChild<QLabel *>();
