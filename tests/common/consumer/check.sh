@@ -1,16 +1,33 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix, builds a consumer against that
 # prefix alone, runs it and checks what it prints.
-#   check.sh BUILD_DIR [COMPILER_FLAGS]
+#   check.sh BUILD_DIR PACKAGE [COMPILER_FLAGS]
+# PACKAGE is the CMake package the build installs: zunt, or zunt-qt6.
 set -eu
 build=$1
-flags=${2:-}
+package_name=$2
+flags=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/zunt-consumer.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
-cmake -S "$here" -B "$work/build" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" \
+# The Qt 6 build installs beside the Qt 5 one, under names of its own.
+case $package_name in
+    zunt) headers=include/zunt ;;
+    *) headers=include/$package_name/zunt ;;
+esac
+[ -f "$work/prefix/$headers/zunt.h" ] || { echo "no $headers/zunt.h installed" >&2; exit 1; }
+[ -n "$(find "$work/prefix" -name "lib$package_name.a")" ] || { echo "no lib$package_name.a installed" >&2; exit 1; }
+# The package asks its users for what they need and no more: Qt's bus module
+# is the tool's business, not the library's.
+package=$(find "$work/prefix" -path "*/cmake/$package_name/*.cmake")
+[ -n "$package" ] || { echo "no CMake package installed" >&2; exit 1; }
+if grep -l 'DBus' $package; then
+    echo "the installed package asks for Qt DBus" >&2
+    exit 1
+fi
+cmake -S "$here" -B "$work/build" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" -DZUNT_PACKAGE="$package_name" \
     -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >/dev/null
 cmake --build "$work/build" >/dev/null
 output=$(QT_QPA_PLATFORM=offscreen "$work/build/zunt_consumer")

@@ -1,5 +1,11 @@
 #include <zunt/zunt.h>
 
+// The library's headers are reached through their folder only: its generic
+// names must not shadow a program's own headers.
+#if __has_include(<fontsize.h>) || __has_include(<drevagsettings.h>)
+#error "the library's header folder is on the include path"
+#endif
+
 #include <QApplication>
 #include <QLabel>
 #include <QTextStream>
