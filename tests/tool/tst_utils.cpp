@@ -1,17 +1,32 @@
 #include <utils.h>
 
+#include "tst_utils_qtwalk.h"
+
+#include <logcapture.h>
+
+#include <QDataStream>
 #include <QDir>
 #include <QGSettings>
 #include <QImage>
 #include <QPixmap>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include <dirent.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -24,23 +39,192 @@ void writeFile(const QString &path, qint64 size)
     QVERIFY(file.write(QByteArray(int(size), 'x')) == size);
 }
 
+// Every entry below @p root, hidden, special and undecodable ones included,
+// as "/relative/path" in byte order of the names, sorted; bytes other than
+// letters, digits, "-._~" and "/" percent-encoded ("/name-%FF").
+void collectTree(const QByteArray &dirPath, const QByteArray &relative, QStringList *entries)
+{
+    DIR *dir = ::opendir(dirPath.constData());
+    if (!dir)
+        return;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (qstrcmp(entry->d_name, ".") == 0 || qstrcmp(entry->d_name, "..") == 0)
+            continue;
+        const QByteArray path = dirPath + '/' + entry->d_name;
+        const QByteArray name = relative + '/' + entry->d_name;
+        *entries << QString::fromLatin1(name.toPercentEncoding("/"));
+        struct stat status;
+        if (::lstat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode))
+            collectTree(path, name, entries);
+    }
+    ::closedir(dir);
+}
+
 QStringList treeOf(const QString &root)
 {
     QStringList entries;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        entries << it.next().mid(root.size());
+    collectTree(QFile::encodeName(root), QByteArray(), &entries);
     entries.sort();
     return entries;
 }
 
-QStringList s_warnings;
-void recordWarning(QtMsgType type, const QMessageLogContext &, const QString &message)
+// The names in a directory, in the order readdir gives them.
+QList<QByteArray> namesInOrder(const QByteArray &dirPath)
 {
-    if (type == QtWarningMsg)
-        s_warnings << message;
+    QList<QByteArray> names;
+    if (DIR *dir = ::opendir(dirPath.constData())) {
+        while (const dirent *entry = ::readdir(dir)) {
+            if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
+                names << QByteArray(entry->d_name);
+        }
+        ::closedir(dir);
+    }
+    return names;
 }
+
+QStringList texts(std::initializer_list<const char *> items)
+{
+    QStringList list;
+    for (const char *item : items)
+        list << QString::fromUtf8(item);
+    return list;
+}
+
+bool makePath(const QByteArray &path)
+{
+    for (int slash = path.indexOf('/', 1); slash > 0; slash = path.indexOf('/', slash + 1)) {
+        if (::mkdir(path.left(slash).constData(), 0755) != 0 && errno != EEXIST)
+            return false;
+    }
+    return ::mkdir(path.constData(), 0755) == 0 || errno == EEXIST;
+}
+
+QByteArray parentOf(const QByteArray &path)
+{
+    return path.left(path.lastIndexOf('/'));
+}
+
+// A tree in a temporary directory, laid out from entries "kind:path[:arg]"
+// with paths relative to the temporary directory and percent-encoded (for
+// names that are not UTF-8); missing parents are made:
+//   file:P         a file of one byte
+//   dir:P          a directory
+//   link:P:TARGET  a symbolic link to TARGET, "@" at its start standing for
+//                  the temporary directory
+//   fifo:P, socket:P
+//   mode:P:OCTAL   permissions, set after all the rest, in the order given
+// For a removal as the user nobody (when the test runs as root) all of it
+// belongs to uid and gid 65534.
+class Fixture
+{
+public:
+    // Qt's removal would leave the names it cannot decode behind.
+    ~Fixture()
+    {
+        restoreAccess();
+        if (m_dir.isValid())
+            ::nftw(QFile::encodeName(m_dir.path()).constData(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+    }
+
+    QString root() const { return m_dir.path(); }
+    QString filePath(const QString &relative) const { return m_dir.filePath(relative); }
+
+    // Empty when the tree is in place, else what went wrong.
+    QString build(const QStringList &layout, bool forNobody)
+    {
+        if (!m_dir.isValid())
+            return QStringLiteral("no temporary directory");
+        const QByteArray root = QFile::encodeName(m_dir.path());
+        QList<QPair<QByteArray, mode_t>> modes;
+        for (const QString &item : layout) {
+            const QString kind = item.section(QLatin1Char(':'), 0, 0);
+            const QByteArray path =
+                root + '/' + QByteArray::fromPercentEncoding(item.section(QLatin1Char(':'), 1, 1).toUtf8());
+            QString argument = item.section(QLatin1Char(':'), 2);
+            if (!makePath(parentOf(path)))
+                return QStringLiteral("cannot make the parent of ") + item;
+            bool ok = false;
+            if (kind == QLatin1String("file")) {
+                const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+                ok = fd >= 0 && ::write(fd, "x", 1) == 1;
+                if (fd >= 0)
+                    ::close(fd);
+            } else if (kind == QLatin1String("dir")) {
+                ok = makePath(path);
+            } else if (kind == QLatin1String("link")) {
+                if (argument.startsWith(QLatin1Char('@')))
+                    argument.replace(0, 1, m_dir.path());
+                ok = ::symlink(QFile::encodeName(argument).constData(), path.constData()) == 0;
+            } else if (kind == QLatin1String("fifo")) {
+                ok = ::mkfifo(path.constData(), 0644) == 0;
+            } else if (kind == QLatin1String("socket")) {
+                sockaddr_un address {};
+                address.sun_family = AF_UNIX;
+                const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                ok = fd >= 0 && size_t(path.size()) < sizeof address.sun_path
+                    && (qstrcpy(address.sun_path, path.constData()),
+                        ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0);
+                if (fd >= 0)
+                    ::close(fd);
+            } else if (kind == QLatin1String("mode")) {
+                modes << qMakePair(path, mode_t(argument.toUInt(&ok, 8)));
+            }
+            if (!ok)
+                return QStringLiteral("cannot lay out %1: %2").arg(item, QString::fromLocal8Bit(strerror(errno)));
+        }
+        if (forNobody && geteuid() == 0 && !chownTree(root))
+            return QStringLiteral("cannot give the tree to uid 65534");
+        for (const auto &mode : qAsConst(modes)) {
+            if (::chmod(mode.first.constData(), mode.second) != 0)
+                return QStringLiteral("cannot change the mode of ") + QFile::decodeName(mode.first);
+            m_restricted.prepend(mode.first);
+        }
+        return QString();
+    }
+
+    // Gives back what the mode entries took, so that the tree can be looked
+    // at and removed whoever runs the test.
+    void restoreAccess()
+    {
+        for (const QByteArray &path : qAsConst(m_restricted))
+            ::chmod(path.constData(), 0755);
+        m_restricted.clear();
+    }
+
+    // @p lines with "@" standing for the temporary directory.
+    QStringList expectedLog(QStringList lines) const
+    {
+        for (QString &line : lines)
+            line.replace(QLatin1Char('@'), m_dir.path());
+        return lines;
+    }
+
+private:
+    static int removeEntry(const char *path, const struct stat *, int, FTW *)
+    {
+        ::remove(path);
+        return 0;
+    }
+
+    static bool chownTree(const QByteArray &path)
+    {
+        if (::lchown(path.constData(), 65534, 65534) != 0)
+            return false;
+        struct stat status;
+        if (::lstat(path.constData(), &status) != 0)
+            return false;
+        if (S_ISDIR(status.st_mode)) {
+            for (const QByteArray &name : namesInOrder(path)) {
+                if (!chownTree(path + '/' + name))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    QTemporaryDir m_dir;
+    QList<QByteArray> m_restricted;
+};
 
 // A file that not even root can remove: immutable where that can be set,
 // otherwise in a directory the user may not write to.
@@ -101,25 +285,61 @@ private Q_SLOTS:
     void recolorPixmap();
     void recolorNullPixmap();
     void directorySize();
+    void removeDirectory_data();
     void removeDirectory();
-    void removeMissingDirectory();
     void removeLeavesWhatItCannot();
     void scaledFontPointSize_data();
     void scaledFontPointSize();
 
 private:
-    QtMessageHandler m_previous = nullptr;
+    enum class Walk { Ours, Qt };
+    QStringList removeAndLog(Walk walk, const QString &path, bool asNobody, QString *error);
+
+    std::unique_ptr<LogCapture> m_log;
 };
 
 void UtilsTest::init()
 {
-    s_warnings.clear();
-    m_previous = qInstallMessageHandler(recordWarning);
+    m_log = std::make_unique<LogCapture>();
 }
 
 void UtilsTest::cleanup()
 {
-    qInstallMessageHandler(m_previous);
+    m_log.reset();
+}
+
+// Removes @p path with ubex_tool::removeDirectory or with the plain Qt walk
+// and gives the lines it logged, as LogCapture::lines() has them. With
+// @p asNobody a test that runs as root has the helper do it as uid 65534,
+// so that permissions count; any other user does it here.
+QStringList UtilsTest::removeAndLog(Walk walk, const QString &path, bool asNobody, QString *error)
+{
+    if (!asNobody || geteuid() != 0) {
+        m_log->clear();
+        if (walk == Walk::Ours)
+            ubex_tool::removeDirectory(path);
+        else
+            qtWalkRemoveDirectory(path);
+        const QStringList lines = m_log->lines();
+        m_log->clear();
+        return lines;
+    }
+    QProcess helper;
+    helper.start(QStringLiteral(UBEX_UTILS_HELPER),
+                 {walk == Walk::Ours ? QStringLiteral("ours") : QStringLiteral("qt"), path});
+    if (!helper.waitForFinished(30000) || helper.exitStatus() != QProcess::NormalExit || helper.exitCode() != 0) {
+        *error = QStringLiteral("helper failed (%1): %2")
+                     .arg(helper.exitCode())
+                     .arg(QString::fromLocal8Bit(helper.readAllStandardError()));
+        return QStringList();
+    }
+    QByteArray output = helper.readAllStandardOutput();
+    QDataStream stream(&output, QIODevice::ReadOnly);
+    QStringList lines;
+    stream >> lines;
+    if (stream.status() != QDataStream::Ok || !stream.atEnd())
+        *error = QStringLiteral("helper output unreadable");
+    return lines;
 }
 
 void UtilsTest::formatSize_data()
@@ -216,42 +436,134 @@ void UtilsTest::directorySize()
     QCOMPARE(ubex_tool::directorySize(QDir(root.filePath(QStringLiteral("missing")))), qint64(0));
 }
 
-void UtilsTest::removeDirectory()
+void UtilsTest::removeDirectory_data()
 {
-    QTemporaryDir root;
-    QTemporaryDir elsewhere;
-    const QString tree = root.filePath(QStringLiteral("tree"));
-    writeFile(tree + QStringLiteral("/a"), 1);
-    writeFile(tree + QStringLiteral("/sub/b"), 1);
-    writeFile(tree + QStringLiteral("/sub/deeper/c"), 1);
-    writeFile(tree + QStringLiteral("/keeps/.hidden"), 1);
-    writeFile(elsewhere.filePath(QStringLiteral("target/kept")), 1);
-    writeFile(elsewhere.filePath(QStringLiteral("file")), 1);
-    QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("target")), tree + QStringLiteral("/sub/link-to-dir")));
-    QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("file")), tree + QStringLiteral("/link-to-file")));
+    // The tree as Fixture lays it out, with paths relative to a temporary
+    // directory that also holds what links outside the tree point to.
+    QTest::addColumn<QStringList>("layout");
+    QTest::addColumn<QString>("path"); // what is removed, relative to the temporary directory
+    // As a user other than root, for whom permissions count.
+    QTest::addColumn<bool>("asNobody");
+    QTest::addColumn<QStringList>("remains"); // all below the temporary directory, as treeOf gives it
+    // "@" stands for the temporary directory. The walk goes depth first,
+    // through each directory's entries by name, ignoring case (what QDir
+    // lists with QDir::NoSort: the QDir's own sorting).
+    QTest::addColumn<QStringList>("log");
 
-    ubex_tool::removeDirectory(tree);
+    const QString tree = QStringLiteral("tree");
+    const auto failed = [](const char *path) {
+        return QStringLiteral("warning Remove file [ \"@/%1\" ] fail.").arg(QLatin1String(path));
+    };
 
-    // Everything listed is gone; the directory holding a hidden file stays
-    // with it, and so does the tree's root on that file's way.
-    QCOMPARE(treeOf(tree), (QStringList{QStringLiteral("/keeps"), QStringLiteral("/keeps/.hidden")}));
-    QVERIFY(s_warnings.isEmpty());
-    // Links went as links: what they pointed to is untouched.
-    QCOMPARE(treeOf(elsewhere.path()),
-             (QStringList{QStringLiteral("/file"), QStringLiteral("/target"), QStringLiteral("/target/kept")}));
+    QTest::newRow("hidden file keeps its directories")
+        << texts({"file:tree/a", "file:tree/sub/b", "file:tree/sub/deeper/c", "file:tree/keeps/.hidden",
+                  "file:out/target/kept", "file:out/file", "link:tree/sub/link-to-dir:@/out/target",
+                  "link:tree/link-to-file:@/out/file"})
+        << tree << false
+        << texts({"/out", "/out/file", "/out/target", "/out/target/kept", "/tree", "/tree/keeps",
+                  "/tree/keeps/.hidden"})
+        << QStringList();
+    // Links go as links: what they point to stays.
+    QTest::newRow("everything listed: the whole tree goes")
+        << texts({"file:tree/a", "file:tree/sub/b", "file:tree/sub/deeper/c", "dir:tree/empty",
+                  "file:out/target/kept", "file:out/file", "link:tree/sub/link-to-dir:@/out/target",
+                  "link:tree/link-to-file:@/out/file"})
+        << tree << false << texts({"/out", "/out/file", "/out/target", "/out/target/kept"}) << QStringList();
+    QTest::newRow("missing") << texts({"file:out/file"}) << QStringLiteral("missing") << false
+                             << texts({"/out", "/out/file"}) << texts({"warning Dir not exist."});
+    QTest::newRow("a file is no directory") << texts({"file:tree"}) << tree << false << texts({"/tree"})
+                                            << texts({"warning Dir not exist."});
+    QTest::newRow("a link to a directory: what it lists goes, the link and the directory stay")
+        << texts({"file:out/dir/a", "file:out/dir/sub/b", "link:tree:@/out/dir"}) << tree << false
+        << texts({"/out", "/out/dir", "/tree"}) << QStringList();
+    QTest::newRow("links to a device, FIFO and socket go as links")
+        << texts({"fifo:out/fifo", "socket:out/socket", "link:out/link-to-fifo:fifo", "link:tree/to-null:/dev/null",
+                  "link:tree/to-fifo:@/out/fifo", "link:tree/sub/to-socket:@/out/socket",
+                  "link:tree/sub/to-link-to-fifo:@/out/link-to-fifo"})
+        << tree << false << texts({"/out", "/out/fifo", "/out/link-to-fifo", "/out/socket"}) << QStringList();
+    QTest::newRow("special files and links to nothing are not listed")
+        << texts({"file:tree/plain", "fifo:tree/fifo", "socket:tree/sub/socket", "link:tree/dangling:@/out/nothing",
+                  "link:tree/loop/self:self", "link:tree/hidden/.link:@/out/file", "file:out/file"})
+        << tree << false
+        << texts({"/out", "/out/file", "/tree", "/tree/dangling", "/tree/fifo", "/tree/hidden",
+                  "/tree/hidden/.link", "/tree/loop", "/tree/loop/self", "/tree/sub", "/tree/sub/socket"})
+        << QStringList();
+    // Qt leaves out names it cannot decode (UTF-8 in the C and C.UTF-8 locales).
+    QTest::newRow("names that are not UTF-8 are not listed")
+        << texts({"file:tree/ok", "file:tree/name-%FF", "dir:tree/dir-%C3%28/inner", "file:tree/sub/%80"})
+        << tree << false
+        << texts({"/tree", "/tree/dir-%C3%28", "/tree/dir-%C3%28/inner", "/tree/name-%FF", "/tree/sub",
+                  "/tree/sub/%80"})
+        << QStringList();
+    // A link is listed with the rest of its directory, so it goes although
+    // what it points to is removed before it.
+    QTest::newRow("link after its target")
+        << texts({"file:tree/a-target", "link:tree/b-link:a-target", "dir:tree/c-dir/inner",
+                  "link:tree/d-link:c-dir"})
+        << tree << false << QStringList() << QStringList();
+    QTest::newRow("walked by name, ignoring case")
+        << texts({"file:tree/c", "file:tree/_e", "file:tree/B", "file:tree/a", "file:tree/D/x", "file:tree/Z",
+                  "mode:tree:555"})
+        << tree << true << texts({"/tree", "/tree/B", "/tree/D", "/tree/Z", "/tree/_e", "/tree/a", "/tree/c"})
+        << QStringList{failed("tree/_e"), failed("tree/a"), failed("tree/B"), failed("tree/c"), failed("tree/Z")};
 
-    // Without the hidden file the whole tree goes.
-    QVERIFY(QFile::remove(tree + QStringLiteral("/keeps/.hidden")));
-    ubex_tool::removeDirectory(tree);
-    QVERIFY(!QFileInfo::exists(tree));
+    // The rest depends on permissions.
+    QTest::newRow("empty directory that cannot be opened goes")
+        << texts({"file:tree/top", "dir:tree/locked", "mode:tree/locked:000"}) << tree << true << QStringList()
+        << QStringList();
+    QTest::newRow("directory that cannot be opened keeps what it holds, silently")
+        << texts({"file:tree/locked/inner", "mode:tree/locked:000"}) << tree << true
+        << texts({"/tree", "/tree/locked", "/tree/locked/inner"}) << QStringList();
+    QTest::newRow("directory that can be searched, not read, keeps what it holds, silently")
+        << texts({"file:tree/unreadable/inner", "mode:tree/unreadable:300"}) << tree << true
+        << texts({"/tree", "/tree/unreadable", "/tree/unreadable/inner"}) << QStringList();
+    // Its plain files and directories are listed from their directory
+    // entries; a fresh look at each fails, so each is removed as a file and
+    // that fails. Links, special files and hidden names are not listed.
+    QTest::newRow("directory that can be read, not searched: a warning for each file and directory")
+        << texts({"file:tree/top", "file:tree/noexec/file", "file:tree/noexec/sub/inner", "dir:tree/noexec/empty",
+                  "file:tree/noexec/.hidden", "fifo:tree/noexec/fifo", "link:tree/noexec/link:@/out/file",
+                  "link:tree/noexec/dangling:nowhere", "file:out/file", "mode:tree/noexec:600"})
+        << tree << true
+        << texts({"/out", "/out/file", "/tree", "/tree/noexec", "/tree/noexec/.hidden", "/tree/noexec/dangling",
+                  "/tree/noexec/empty", "/tree/noexec/fifo", "/tree/noexec/file", "/tree/noexec/link",
+                  "/tree/noexec/sub", "/tree/noexec/sub/inner"})
+        << QStringList{failed("tree/noexec/empty"), failed("tree/noexec/file"), failed("tree/noexec/sub")};
+    QTest::newRow("directory that cannot be written to: a warning for each file in it")
+        << texts({"file:tree/readonly/a", "file:tree/readonly/sub/b", "file:tree/readonly/c",
+                  "mode:tree/readonly:555"})
+        << tree << true
+        << texts({"/tree", "/tree/readonly", "/tree/readonly/a", "/tree/readonly/c", "/tree/readonly/sub"})
+        << QStringList{failed("tree/readonly/a"), failed("tree/readonly/c")};
 }
 
-void UtilsTest::removeMissingDirectory()
+void UtilsTest::removeDirectory()
 {
-    QTemporaryDir root;
-    ubex_tool::removeDirectory(root.filePath(QStringLiteral("missing")));
-    QCOMPARE(s_warnings, QStringList{QStringLiteral("Dir not exist.")});
-    QCOMPARE(treeOf(root.path()), QStringList());
+    QFETCH(QStringList, layout);
+    QFETCH(QString, path);
+    QFETCH(bool, asNobody);
+    QFETCH(QStringList, remains);
+    QFETCH(QStringList, log);
+
+    // The plain Qt walk first: the row is what it does.
+    Fixture qtFixture;
+    QString error = qtFixture.build(layout, asNobody);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QStringList qtLog = removeAndLog(Walk::Qt, qtFixture.filePath(path), asNobody, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    qtFixture.restoreAccess();
+    QCOMPARE(treeOf(qtFixture.root()), remains);
+    QCOMPARE(qtLog, qtFixture.expectedLog(log));
+
+    // And ours does the same.
+    Fixture fixture;
+    error = fixture.build(layout, asNobody);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QStringList ourLog = removeAndLog(Walk::Ours, fixture.filePath(path), asNobody, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    fixture.restoreAccess();
+    QCOMPARE(treeOf(fixture.root()), remains);
+    QCOMPARE(ourLog, fixture.expectedLog(log));
 }
 
 void UtilsTest::removeLeavesWhatItCannot()
@@ -268,10 +580,14 @@ void UtilsTest::removeLeavesWhatItCannot()
 
     ubex_tool::removeDirectory(tree);
 
-    QCOMPARE(s_warnings, QStringList{QStringLiteral("Remove file [ \"%1\" ] fail.").arg(stuck)});
+    const QString failed = QStringLiteral("warning Remove file [ \"%1\" ] fail.");
+    QStringList warnings{failed.arg(stuck)};
     QStringList expected{QStringLiteral("/sub"), QStringLiteral("/sub/deeper"), QStringLiteral("/sub/deeper/stuck")};
-    if (geteuid() != 0) // the unwritable directory keeps its other file too
+    if (geteuid() != 0) { // the unwritable directory keeps its other file too, which comes first by name
+        warnings.prepend(failed.arg(tree + QStringLiteral("/sub/deeper/other")));
         expected.insert(2, QStringLiteral("/sub/deeper/other"));
+    }
+    QCOMPARE(m_log->lines(), warnings);
     QCOMPARE(treeOf(tree), expected);
 }
 
