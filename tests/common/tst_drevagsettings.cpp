@@ -19,6 +19,13 @@ QString expectedSchema()
 }
 
 DrevaGsettings *s_instanceBeforeApp = nullptr;
+
+// A system font other than the one set now, so that setting it is a change.
+QString otherFont(const QGSettings &settings)
+{
+    const QString font = QStringLiteral("Other Sans");
+    return settings.get(QStringLiteral("systemFont")).toString() == font ? QStringLiteral("Another Sans") : font;
+}
 } // namespace
 
 class DrevaGsettingsTest : public QObject
@@ -73,9 +80,14 @@ void DrevaGsettingsTest::fontSizeChanges()
     if (!hasFontSize()) {
         // Nothing to change: the watcher stays silent whatever happens.
         QSignalSpy spy(DrevaGsettings::getInstance(), &DrevaGsettings::fontSizeChange);
-        if (QGSettings::isSchemaInstalled(SchemaId))
-            writer()->set(QStringLiteral("systemFont"), QStringLiteral("Other Sans"));
-        QTest::qWait(50);
+        if (QGSettings::isSchemaInstalled(SchemaId)) {
+            auto settings = writer();
+            QSignalSpy seen(settings.get(), &QGSettings::changed);
+            settings->set(QStringLiteral("systemFont"), otherFont(*settings));
+            // The change went round: this later watcher of the schema is
+            // told after the process-wide one.
+            QTRY_COMPARE(seen.count(), 1);
+        }
         QCOMPARE(spy.count(), 0);
         return;
     }
@@ -90,13 +102,16 @@ void DrevaGsettingsTest::fontSizeChanges()
     }
 
     QSignalSpy spy(DrevaGsettings::getInstance(), &DrevaGsettings::fontSizeChange);
+    QSignalSpy seen(settings.get(), &QGSettings::changed);
     QVariant seenRightAfter;
     connect(DrevaGsettings::getInstance(), &DrevaGsettings::fontSizeChange, this,
             [&] { seenRightAfter = DrevaGsettings::getInstance()->getFontSize(); });
     settings->set(QStringLiteral("systemFontSize"), size);
 
     QVERIFY(spy.wait(2000));
-    QTest::qWait(20);
+    // Once the writer, a later watcher of the schema, has been told too,
+    // the process-wide watcher has said all it says about this change.
+    QTRY_COMPARE(seen.count(), 1);
     QCOMPARE(spy.count(), 1);
     const QVariant carried = spy.at(0).at(0);
     QCOMPARE(carried.toDouble(), size);
@@ -114,12 +129,11 @@ void DrevaGsettingsTest::otherKeysEmitNothing()
     if (QGSettings::isSchemaInstalled(SchemaId)) {
         auto settings = writer();
         QSignalSpy seen(settings.get(), &QGSettings::changed);
-        settings->set(QStringLiteral("systemFont"), QStringLiteral("Another Sans"));
+        settings->set(QStringLiteral("systemFont"), otherFont(*settings));
         // The change did go round: another watcher of the schema saw it.
         QVERIFY(seen.wait(2000));
         QCOMPARE(seen.at(0).at(0).toString(), QStringLiteral("systemFont"));
     }
-    QTest::qWait(50);
     QCOMPARE(spy.count(), 0);
 }
 

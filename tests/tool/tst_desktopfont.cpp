@@ -20,6 +20,7 @@ private Q_SLOTS:
 
 private:
     bool gsettingsSet(const QString &key, const QString &value);
+    bool setFontSize(const QString &value);
 };
 
 bool DesktopFontTest::gsettingsSet(const QString &key, const QString &value)
@@ -31,33 +32,44 @@ bool DesktopFontTest::gsettingsSet(const QString &key, const QString &value)
         && gsettings.exitCode() == 0;
 }
 
+// Sets the desktop's font size from another process, unless it is that
+// already, and waits until this process's watcher has it.
+bool DesktopFontTest::setFontSize(const QString &value)
+{
+    zunt::DrevaGsettings *watcher = zunt::DrevaGsettings::getInstance();
+    if (watcher->getFontSize().toDouble() == value.toDouble())
+        return true;
+    QSignalSpy spy(watcher, &zunt::DrevaGsettings::fontSizeChange);
+    return gsettingsSet(QStringLiteral("system-font-size"), value) && spy.wait(5000)
+        && watcher->getFontSize().toDouble() == value.toDouble();
+}
+
 void DesktopFontTest::initTestCase()
 {
     QCOMPARE(qgetenv("GSETTINGS_BACKEND"), QByteArrayLiteral("keyfile"));
     QVERIFY(!qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME"));
-    // Start from a known size, whatever an earlier run left in the key file.
-    const QVariant before = zunt::DrevaGsettings::getInstance()->getFontSize();
-    if (before.toDouble() != 10.0) {
-        QSignalSpy spy(zunt::DrevaGsettings::getInstance(), &zunt::DrevaGsettings::fontSizeChange);
-        QVERIFY(gsettingsSet(QStringLiteral("system-font-size"), QStringLiteral("10")));
-        QVERIFY(spy.wait(5000));
-    }
 }
 
 void DesktopFontTest::changeFromAnotherProcess_data()
 {
+    // Each row starts from its own size, whatever an earlier row or run
+    // left in the key file.
+    QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("value");
     QTest::addColumn<double>("points");
 
-    QTest::newRow("13") << QStringLiteral("13") << 13.65;
-    QTest::newRow("9.5") << QStringLiteral("9.5") << 9.975;
-    QTest::newRow("10") << QStringLiteral("10") << 10.5;
+    QTest::newRow("13") << QStringLiteral("10") << QStringLiteral("13") << 13.65;
+    QTest::newRow("9.5") << QStringLiteral("13") << QStringLiteral("9.5") << 9.975;
+    QTest::newRow("10") << QStringLiteral("9.5") << QStringLiteral("10") << 10.5;
 }
 
 void DesktopFontTest::changeFromAnotherProcess()
 {
+    QFETCH(QString, from);
     QFETCH(QString, value);
     QFETCH(double, points);
+    QVERIFY(from.toDouble() != value.toDouble());
+    QVERIFY2(setFontSize(from), qPrintable(from));
 
     QWidget window;
     auto *label = new ubex_tool::TextLabel(&window);

@@ -4,6 +4,8 @@
 #include <fullscreenwindow.h>
 #include <fullscreenwindow_p.h>
 
+#include <logcapture.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -12,6 +14,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <memory>
 #include <sys/resource.h>
 #include <sys/types.h>
 
@@ -21,12 +24,9 @@ namespace {
 // collects the ids of processes the commands leave behind.
 using WindowActions = QMap<QString, QString>;
 
-QStringList s_messages;
-void recordMessage(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    const char *level = type == QtWarningMsg ? "warning" : type == QtCriticalMsg ? "critical" : "other";
-    s_messages << QLatin1String(level) + QLatin1Char(' ') + message;
-}
+// How long each xprop run must be given before it is given up: the
+// requirement, not whatever the code's constant says.
+constexpr int RequiredLimitMs = 5000;
 
 // A shell word that stands for @p text as it is.
 QString quoted(const QString &text)
@@ -92,7 +92,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QByteArray m_path;
-    QtMessageHandler m_previous = nullptr;
+    std::unique_ptr<LogCapture> m_log;
 };
 
 void FullScreenWindowTest::init()
@@ -102,13 +102,12 @@ void FullScreenWindowTest::init()
     QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("bin"))));
     m_path = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(m_dir->filePath(QStringLiteral("bin"))) + ':' + m_path);
-    s_messages.clear();
-    m_previous = qInstallMessageHandler(recordMessage);
+    m_log = std::make_unique<LogCapture>();
 }
 
 void FullScreenWindowTest::cleanup()
 {
-    qInstallMessageHandler(m_previous);
+    m_log.reset();
     // What the stand-in left running behind it on purpose.
     QFile descendants(m_dir->filePath(QStringLiteral("descendants")));
     if (descendants.open(QIODevice::ReadOnly)) {
@@ -174,7 +173,7 @@ void FullScreenWindowTest::oddXprop_data()
     QTest::addColumn<bool>("found");
     QTest::addColumn<QStringList>("queried"); // window ids, in the order asked for
     QTest::addColumn<QStringList>("messages");
-    QTest::addColumn<int>("timeouts");
+    QTest::addColumn<int>("timeouts"); // runs that hang until they are given up
 
     const QString rootFailed = QStringLiteral("warning obtain full screen exec xprop -root failed or timed out");
     const QString noHash = QStringLiteral("critical obtain full screen xprop -root output result not found '#'");
@@ -249,11 +248,18 @@ void FullScreenWindowTest::oddXprop()
 
     QCOMPARE(zunt::hasFullScreenWindow(), found);
 
-    // Each run that hangs is given up at its limit, not waited for longer.
-    QVERIFY2(timer.elapsed() < timeouts * zunt::detail::XpropTimeoutMs + 4000, qPrintable(QString::number(timer.elapsed())));
+    // Each run that hangs is given its full limit, and is given up then,
+    // not waited for longer.
+    const qint64 elapsed = timer.elapsed();
+    QVERIFY2(elapsed >= timeouts * (RequiredLimitMs - 100),
+             qPrintable(QStringLiteral("gave up after %1 ms, the limit is %2 ms for each of %3 runs")
+                            .arg(elapsed)
+                            .arg(RequiredLimitMs)
+                            .arg(timeouts)));
+    QVERIFY2(elapsed < timeouts * RequiredLimitMs + 4000, qPrintable(QString::number(elapsed)));
     QVERIFY2(peakResidentKiB() - peakBefore < 2 * zunt::detail::MaxXpropOutput / 1024 + 16 * 1024,
              qPrintable(QStringLiteral("peak grew by %1 KiB").arg(peakResidentKiB() - peakBefore)));
-    QCOMPARE(s_messages, messages);
+    QCOMPARE(m_log->lines(), messages);
     QStringList expectedRuns{QStringLiteral("[-root] [_NET_CLIENT_LIST]")};
     for (const QString &id : qAsConst(queried))
         expectedRuns << QStringLiteral("[-id] [%1]").arg(id);
@@ -273,9 +279,10 @@ void FullScreenWindowTest::xpropMissing()
 
     QCOMPARE(zunt::hasFullScreenWindow(), false);
 
-    QCOMPARE(s_messages, QStringList{QStringLiteral("warning obtain full screen exec xprop -root failed or timed out")});
+    QCOMPARE(m_log->lines(),
+             QStringList{QStringLiteral("warning obtain full screen exec xprop -root failed or timed out")});
     // It fails at once; the limit is for programs that run.
-    QVERIFY2(timer.elapsed() < zunt::detail::XpropTimeoutMs, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < RequiredLimitMs, qPrintable(QString::number(timer.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(FullScreenWindowTest)

@@ -2,6 +2,7 @@
 // openbox managing real Qt windows.
 
 #include <fullscreenwindow.h>
+#include <logcapture.h>
 #include <xtools.h>
 
 #include <QDir>
@@ -17,13 +18,16 @@
 
 namespace {
 
-QStringList s_messages;
-void recordMessage(QtMsgType type, const QMessageLogContext &, const QString &message)
+// The function's own lines, as LogCapture::lines() has them; the platform
+// plugin may talk too.
+QStringList ownLines(const LogCapture &log)
 {
-    // Only the function's own lines; the platform plugin may talk too.
-    if (message.startsWith(QLatin1String("obtain full screen")))
-        s_messages << QLatin1String(type == QtWarningMsg ? "warning " : type == QtCriticalMsg ? "critical " : "other ")
-                + message;
+    QStringList lines;
+    for (const QString &line : log.lines()) {
+        if (line.section(QLatin1Char(' '), 1).startsWith(QLatin1String("obtain full screen")))
+            lines << line;
+    }
+    return lines;
 }
 
 QStringList texts(std::initializer_list<const char *> items)
@@ -57,7 +61,7 @@ private:
     QByteArray m_path;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::vector<std::unique_ptr<QWidget>> m_windows;
-    QtMessageHandler m_previous = nullptr;
+    std::unique_ptr<LogCapture> m_log;
 };
 
 void FullScreenWindowX11Test::initTestCase()
@@ -89,13 +93,12 @@ void FullScreenWindowX11Test::init()
     // Nothing left from the session's start-up or an earlier case.
     QVERIFY2(QTest::qWaitFor([this] { return managedWindows().isEmpty(); }, 10000),
              qPrintable(xtools::runTool(m_xprop, {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST")})));
-    s_messages.clear();
-    m_previous = qInstallMessageHandler(recordMessage);
+    m_log = std::make_unique<LogCapture>();
 }
 
 void FullScreenWindowX11Test::cleanup()
 {
-    qInstallMessageHandler(m_previous);
+    m_log.reset();
     qputenv("PATH", m_path);
     m_windows.clear();
     QVERIFY(QTest::qWaitFor([this] { return managedWindows().isEmpty(); }, 10000));
@@ -238,7 +241,7 @@ void FullScreenWindowX11Test::detects()
     QCOMPARE(zunt::hasFullScreenWindow(), found);
 
     QCOMPARE(queriedWindows(), ids.mid(0, queried));
-    QCOMPARE(s_messages, messages);
+    QCOMPARE(ownLines(*m_log), messages);
 }
 
 QTEST_MAIN(FullScreenWindowX11Test)

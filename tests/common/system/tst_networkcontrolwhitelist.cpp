@@ -1,5 +1,7 @@
 #include <networkcontrolwhitelist_p.h>
 
+#include <logcapture.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -30,17 +32,24 @@ QString stubLibrary(const QString &variant)
     return QString();
 }
 
-// Every message goes to the list and, as "log <message>", to the stand-in
-// library's record, so that the record shows log lines and library events
-// in the order they happened.
-QStringList s_messages;
+// The stand-in library's record. Every log line goes there too, as
+// "log <text>", so that the record shows log lines and library events in
+// the order they happened.
 QString s_recordPath;
-void recordMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+void recordLogLine(const QString &text)
 {
-    s_messages << message;
     QFile record(s_recordPath);
     if (record.open(QIODevice::WriteOnly | QIODevice::Append))
-        record.write(QStringLiteral("log %1\n").arg(message).toUtf8());
+        record.write(QStringLiteral("log %1\n").arg(text).toUtf8());
+}
+
+// The function logs at debug level only, as LogCapture::lines() has it.
+QStringList debugLines(const QStringList &texts)
+{
+    QStringList lines;
+    for (const QString &text : texts)
+        lines << QStringLiteral("debug ") + text;
+    return lines;
 }
 
 QStringList readRecord()
@@ -126,7 +135,7 @@ private:
     bool place(const QString &entry);
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    QtMessageHandler m_previous = nullptr;
+    std::unique_ptr<LogCapture> m_log;
 };
 
 void NetworkControlWhitelistTest::init()
@@ -139,13 +148,13 @@ void NetworkControlWhitelistTest::init()
     for (const char *name : {"TOLVEX_STUB_ADD_RESULT", "TOLVEX_STUB_NODE_STATE", "TOLVEX_STUB_UPDATE_RESULT",
                              "TOLVEX_STUB_STATE_AFTER_UPDATE"})
         qunsetenv(name);
-    s_messages.clear();
-    m_previous = qInstallMessageHandler(recordMessage);
+    m_log = std::make_unique<LogCapture>();
+    m_log->onLine(recordLogLine);
 }
 
 void NetworkControlWhitelistTest::cleanup()
 {
-    qInstallMessageHandler(m_previous);
+    m_log.reset();
     m_dir.reset();
 }
 
@@ -247,7 +256,7 @@ void NetworkControlWhitelistTest::outcomes()
     QVERIFY2(own, dlerror());
     clearRecord();
     zunt::detail::addNetworkControlWhitelist(libraryRoot(), value);
-    QCOMPARE(s_messages, QStringList({StartMessage, message}));
+    QCOMPARE(m_log->lines(), debugLines({StartMessage, message}));
     QCOMPARE(libraryCalls(readRecord()), expectedCalls);
     QVERIFY2(!readRecord().contains(QStringLiteral("unload")), "closed more often than opened");
     QVERIFY(isLoaded(path));
@@ -256,7 +265,7 @@ void NetworkControlWhitelistTest::outcomes()
 
     // Then alone: load, calls, log line and unload in their order. Only a
     // failed update logs after the unload, with the state it read before.
-    s_messages.clear();
+    m_log->clear();
     clearRecord();
     zunt::detail::addNetworkControlWhitelist(libraryRoot(), value);
     QStringList expected{QStringLiteral("log ") + StartMessage, QStringLiteral("load ") + path};
@@ -342,7 +351,7 @@ void NetworkControlWhitelistTest::lookup()
         return;
     }
     const QString path = QDir(libraryRoot()).filePath(loaded);
-    QCOMPARE(s_messages, QStringList({StartMessage, QStringLiteral("添加网络控制白名单成功")}));
+    QCOMPARE(m_log->lines(), debugLines({StartMessage, QStringLiteral("添加网络控制白名单成功")}));
     QCOMPARE(readRecord(), QStringList({QStringLiteral("log ") + StartMessage, QStringLiteral("load ") + path,
                                         callLine(QStringLiteral("add"), 1),
                                         QStringLiteral("log 添加网络控制白名单成功"), QStringLiteral("unload")}));
@@ -381,7 +390,7 @@ void NetworkControlWhitelistTest::notALibrary()
     zunt::detail::addNetworkControlWhitelist(libraryRoot(), 1);
 
     const QString failure = QStringLiteral("链接动态库失败： \"%1\" \"%2\"").arg(path, error);
-    QCOMPARE(s_messages, QStringList({StartMessage, failure}));
+    QCOMPARE(m_log->lines(), debugLines({StartMessage, failure}));
     // Neither this file nor the library after it was loaded.
     QCOMPARE(readRecord(), QStringList({QStringLiteral("log ") + StartMessage, QStringLiteral("log ") + failure}));
 }
@@ -413,7 +422,7 @@ void NetworkControlWhitelistTest::valuePassedThrough()
     QCOMPARE(libraryCalls(readRecord()),
              QStringList({callLine(QStringLiteral("add"), value), callLine(QStringLiteral("read"), value),
                           callLine(QStringLiteral("update"), value)}));
-    QCOMPARE(s_messages, QStringList({StartMessage, QStringLiteral("更新白名单信息成功")}));
+    QCOMPARE(m_log->lines(), debugLines({StartMessage, QStringLiteral("更新白名单信息成功")}));
 }
 
 QTEST_GUILESS_MAIN(NetworkControlWhitelistTest)

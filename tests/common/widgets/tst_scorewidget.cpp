@@ -1,6 +1,7 @@
 #include <scorewidget.h>
 
 #include <QLabel>
+#include <QMouseEvent>
 #include <QtTest>
 
 #include <presscounter.h>
@@ -39,6 +40,25 @@ QString shown(const ScoreWidget &widget)
     return out;
 }
 
+// Counts the events of one type its object is given, and lets them through.
+class EventCounter : public QObject
+{
+public:
+    explicit EventCounter(QEvent::Type type)
+        : m_type(type)
+    {
+    }
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            ++count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+};
 
 } // namespace
 
@@ -51,6 +71,8 @@ private Q_SLOTS:
     void imagesResetToFive();
     void pressChoosesScore_data();
     void pressChoosesScore();
+    void otherMouseEventsChangeNothing_data();
+    void otherMouseEventsChangeNothing();
     void outOfRangeKeepsPixmaps_data();
     void outOfRangeKeepsPixmaps();
     void scoreWithoutImages();
@@ -84,26 +106,31 @@ void ScoreWidgetTest::imagesResetToFive()
 
 void ScoreWidgetTest::pressChoosesScore_data()
 {
+    QTest::addColumn<int>("start"); // the score before, never the position pressed
     QTest::addColumn<int>("position");
     QTest::addColumn<int>("buttonValue");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("1") << 1 << int(Qt::LeftButton) << QStringLiteral("FEEEE");
-    QTest::newRow("3") << 3 << int(Qt::LeftButton) << QStringLiteral("FFFEE");
-    QTest::newRow("5") << 5 << int(Qt::LeftButton) << QStringLiteral("FFFFF");
-    QTest::newRow("3, right button") << 3 << int(Qt::RightButton) << QStringLiteral("FFFEE");
+    QTest::newRow("1") << 2 << 1 << int(Qt::LeftButton) << QStringLiteral("FEEEE");
+    QTest::newRow("2, down from 5") << 5 << 2 << int(Qt::LeftButton) << QStringLiteral("FFEEE");
+    QTest::newRow("3") << 2 << 3 << int(Qt::LeftButton) << QStringLiteral("FFFEE");
+    QTest::newRow("4") << 2 << 4 << int(Qt::LeftButton) << QStringLiteral("FFFFE");
+    QTest::newRow("5") << 2 << 5 << int(Qt::LeftButton) << QStringLiteral("FFFFF");
+    QTest::newRow("3, right button") << 2 << 3 << int(Qt::RightButton) << QStringLiteral("FFFEE");
 }
 
 void ScoreWidgetTest::pressChoosesScore()
 {
+    QFETCH(int, start);
     QFETCH(int, position);
     QFETCH(int, buttonValue);
     const auto button = Qt::MouseButton(buttonValue);
     QFETCH(QString, expected);
+    QVERIFY(start != position);
 
     ScoreWidget widget;
     widget.setImages(solid(Qt::red), solid(Qt::blue));
-    widget.setScore(2);
+    widget.setScore(start);
     widget.show();
     QVERIFY(QTest::qWaitForWindowExposed(&widget));
     // A label ignores presses, so the widget gets one as the label's parent
@@ -118,9 +145,61 @@ void ScoreWidgetTest::pressChoosesScore()
     QCOMPARE(witness.presses, 1);
 
     // A release alone changes nothing.
-    widget.setScore(2);
+    widget.setScore(start);
     QTest::mouseRelease(label, button, Qt::NoModifier, QPoint(8, 8));
+    QCOMPARE(widget.score(), start);
+}
+
+void ScoreWidgetTest::otherMouseEventsChangeNothing_data()
+{
+    QTest::addColumn<int>("type"); // QEvent::Type
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("buttonValue"); // the button of a double click, the buttons held in a move
+
+    QTest::newRow("double click on 1") << int(QEvent::MouseButtonDblClick) << 1 << int(Qt::LeftButton);
+    QTest::newRow("double click on 4") << int(QEvent::MouseButtonDblClick) << 4 << int(Qt::LeftButton);
+    QTest::newRow("double click on 5, right button") << int(QEvent::MouseButtonDblClick) << 5 << int(Qt::RightButton);
+    QTest::newRow("move over 1") << int(QEvent::MouseMove) << 1 << int(Qt::NoButton);
+    QTest::newRow("move over 4") << int(QEvent::MouseMove) << 4 << int(Qt::NoButton);
+    QTest::newRow("move over 5, left button held") << int(QEvent::MouseMove) << 5 << int(Qt::LeftButton);
+}
+
+void ScoreWidgetTest::otherMouseEventsChangeNothing()
+{
+    QFETCH(int, type);
+    QFETCH(int, position);
+    QFETCH(int, buttonValue);
+    const auto button = Qt::MouseButton(buttonValue);
+
+    ScoreWidget widget;
+    widget.setImages(solid(Qt::red), solid(Qt::blue));
+    widget.setScore(2);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    PressCounter witness;
+    widget.installEventFilter(&witness);
+
+    QLabel *label = positions(widget).at(position - 1);
+    // Qt hands a move without buttons only to a widget that tracks the mouse.
+    label->setMouseTracking(true);
+    // Filters run last installed first, and this one lets everything
+    // through: what it counts goes on to the score widget's filter.
+    EventCounter delivered{QEvent::Type(type)};
+    label->installEventFilter(&delivered);
+    const QPoint point(8, 8);
+    if (type == QEvent::MouseButtonDblClick) {
+        // Qt's double click alone, without the press that comes before it.
+        QTest::mouseDClick(label, button, Qt::NoModifier, point);
+    } else {
+        QMouseEvent move(QEvent::MouseMove, point, label->mapToGlobal(point), Qt::NoButton, Qt::MouseButtons(button),
+                         Qt::NoModifier);
+        QApplication::sendEvent(label, &move);
+    }
+    QCOMPARE(delivered.count, 1);
+
     QCOMPARE(widget.score(), 2);
+    QCOMPARE(shown(widget), QStringLiteral("FFEEE"));
+    QCOMPARE(witness.presses, 0);
 }
 
 void ScoreWidgetTest::outOfRangeKeepsPixmaps_data()
@@ -128,6 +207,8 @@ void ScoreWidgetTest::outOfRangeKeepsPixmaps_data()
     QTest::addColumn<int>("score");
     QTest::newRow("0") << 0;
     QTest::newRow("-1") << -1;
+    // One past the five positions: stored, and nothing shown changes.
+    QTest::newRow("6") << 6;
     QTest::newRow("7") << 7;
 }
 
