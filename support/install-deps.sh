@@ -1,14 +1,65 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing need on Debian 12.
-# With --packaging also what building and checking the Debian package needs.
+# Installs what building, running and testing need on Debian 12 or 13.
+#
+#   install-deps.sh [--packaging] [--qt6] [--no-fuzzers] [--codename NAME] [--list]
+#
+# --packaging   also what building and checking the Debian package needs
+# --qt6         also Qt 6 and its gsettings binding (Debian 13 only: Debian 12
+#               has no gsettings-qt for Qt 6)
+# --no-fuzzers  without clang, which only the fuzzers need
+# --codename    the Debian release to choose for instead of this machine's
+#               (VERSION_CODENAME in /etc/os-release); only useful with --list
+# --list        prints the chosen packages, one a line, and installs nothing
 set -eu
+
+packaging=no qt6=no fuzzers=yes list=no codename=""
+while [ $# -gt 0 ]; do
+    case $1 in
+        --packaging) packaging=yes ;;
+        --qt6) qt6=yes ;;
+        --no-fuzzers) fuzzers=no ;;
+        --codename) codename=${2:?--codename needs a name}; shift ;;
+        --list) list=yes ;;
+        *) echo "install-deps.sh: unknown option $1" >&2; exit 2 ;;
+    esac
+    shift
+done
+if [ -z "$codename" ]; then
+    codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+fi
+
+case $codename in
+    bookworm)
+        qt5_packages=(qtbase5-dev qttools5-dev qttools5-dev-tools libgsettings-qt-dev)
+        qt5_runtime=(qttranslations5-l10n)
+        fuzzer_packages=(clang libclang-rt-14-dev)
+        qt6_packages=()
+        ;;
+    trixie)
+        qt5_packages=(qtbase5-dev qttools5-dev qttools5-dev-tools libgsettings-qt-dev)
+        qt5_runtime=(qttranslations5-l10n)
+        fuzzer_packages=(clang libclang-rt-19-dev)
+        # lrelease and lupdate come in qt6-l10n-tools, the platform plugins
+        # other than xcb in qt6-qpa-plugins (xcb is in libqt6gui6 itself).
+        qt6_packages=(qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
+                      libgsettings-qt6-dev qt6-qpa-plugins qt6-translations-l10n)
+        ;;
+    *)
+        echo "install-deps.sh: no package list for Debian '$codename' (bookworm and trixie have one)" >&2
+        exit 1
+        ;;
+esac
+if [ $qt6 = yes ] && [ ${#qt6_packages[@]} -eq 0 ]; then
+    echo "install-deps.sh: no Qt 6 build on $codename" >&2
+    exit 1
+fi
 
 packages=(
     # build
     build-essential cmake ninja-build pkg-config
-    qtbase5-dev qttools5-dev qttools5-dev-tools libgsettings-qt-dev libglib2.0-dev
+    "${qt5_packages[@]}" libglib2.0-dev
     # run: Qt's own catalogues, a CJK font and an icon theme with "dialog-warning"
-    qttranslations5-l10n fonts-wqy-zenhei adwaita-icon-theme libglib2.0-bin
+    "${qt5_runtime[@]}" fonts-wqy-zenhei adwaita-icon-theme libglib2.0-bin
     # a private X session for the demo and the tests, and its client tools
     xvfb openbox x11-utils xdotool imagemagick
     # window states that no Qt call sets (maximized one way only), for the tests
@@ -17,16 +68,20 @@ packages=(
     libxcb1-dev
     # a private system bus with stand-in peers
     dbus-daemon
-    # the fuzzers: clang with its sanitizer and libFuzzer runtimes
-    clang libclang-rt-14-dev
 )
+# the fuzzers: clang with its sanitizer and libFuzzer runtimes
+[ $fuzzers = yes ] && packages+=("${fuzzer_packages[@]}")
+[ $qt6 = yes ] && packages+=("${qt6_packages[@]}")
 
 # Only for support/build-package.sh and support/check-package.sh: the test
-# suite never needs them.
-packaging=(
-    dpkg-dev debhelper fakeroot lintian desktop-file-utils debootstrap
-)
-[ "${1:-}" = --packaging ] && packages+=("${packaging[@]}")
+# suite never needs them. debootstrap also builds the Debian 13 root of
+# support/run-tests-debian13.sh.
+[ $packaging = yes ] && packages+=(dpkg-dev debhelper fakeroot lintian desktop-file-utils debootstrap)
+
+if [ $list = yes ]; then
+    printf '%s\n' "${packages[@]}"
+    exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do

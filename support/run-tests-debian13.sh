@@ -1,0 +1,269 @@
+#!/usr/bin/env bash
+# Runs the whole test suite on Debian 13 from a Debian 12 machine: a minimal
+# Debian 13 root (debootstrap), the suite's packages for Qt 5 and Qt 6 in it,
+# and inside it the same build and CTest run as support/run-tests.sh, once
+# for each Qt.
+#
+#   support/run-tests-debian13.sh [--qt 5|6|both] [--ref REF] [--refresh]
+#
+# --qt       which Qt builds to test (default both)
+# --ref      tests a committed tree (git archive REF) instead of the working
+#            tree (its tracked and untracked files, nothing that git ignores)
+# --refresh  builds the cached root anew even when it is current
+#
+# Needs root (debootstrap, namespaces, chroot) and the Debian mirror for the
+# first run. The root with every package installed is kept under
+# $UBEX_CACHE_DIR (default /var/cache/varnel-ubex), keyed by the package list
+# and the sources, and never written by a run: each run gets an overlay (or a
+# copy) of it in a directory of its own under /var/tmp, removed at the end.
+# Everything that runs in the root runs in private mount and PID namespaces,
+# so its mounts and processes end with the run whatever way it ends.
+# MIRROR overrides the Debian mirror taken from this machine's apt sources.
+set -eu
+top=$(cd "$(dirname "$0")/.." && pwd)
+me=run-tests-debian13.sh
+[ "$(id -u)" -eq 0 ] || { echo "$me: needs root (debootstrap, namespaces, chroot)" >&2; exit 1; }
+
+qts="5 6"
+ref=""
+refresh=no
+while [ $# -gt 0 ]; do
+    case $1 in
+        --qt)
+            case ${2:-} in
+                5 | 6) qts=$2 ;;
+                both) qts="5 6" ;;
+                *) echo "$me: --qt takes 5, 6 or both" >&2; exit 2 ;;
+            esac
+            shift ;;
+        --ref) ref=${2:?--ref needs a commit}; shift ;;
+        --refresh) refresh=yes ;;
+        *) echo "$me: unknown option $1" >&2; exit 2 ;;
+    esac
+    shift
+done
+
+start=$(date +%s)
+stamp() { echo "== [$(( $(date +%s) - start ))s] $*"; }
+
+"$top/support/install-deps.sh" --packaging
+
+# The first bookworm source of this machine: one-line lists or deb822 files.
+# Debian 13 comes from the same archive.
+find_mirror() {
+    local f
+    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [ -f "$f" ] || continue
+        sed -E 's/\[[^]]*\]//' "$f" | awk '$1 == "deb" && $3 == "bookworm" { print $2 }'
+    done
+    for f in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$f" ] || continue
+        awk 'BEGIN { RS = ""; FS = "\n" }
+             { uri = ""; deb = 0; suite = 0; off = 0
+               for (i = 1; i <= NF; i++) {
+                   if ($i ~ /^URIs:/)   { split($i, a, /[ \t]+/); uri = a[2] }
+                   if ($i ~ /^Types:/   && $i ~ /[ \t]deb([ \t]|$)/) deb = 1
+                   if ($i ~ /^Suites:/  && $i ~ /[ \t]bookworm([ \t]|$)/) suite = 1
+                   if ($i ~ /^Enabled:[ \t]*no/) off = 1
+               }
+               if (uri != "" && deb && suite && !off) { print uri; exit } }' "$f"
+    done
+}
+mirror=${MIRROR:-$(find_mirror | head -n 1)}
+[ -n "$mirror" ] || { echo "$me: no bookworm mirror in /etc/apt; set MIRROR" >&2; exit 1; }
+
+# Both Qt builds' packages always: one cached root serves every --qt choice.
+deps=(--codename trixie --qt6 --no-fuzzers)
+packages=$("$top/support/install-deps.sh" "${deps[@]}" --list)
+sources="deb $mirror trixie main
+deb $mirror trixie-updates main"
+key=$(printf 'debootstrap --variant=minbase trixie\n%s\n%s\n' "$sources" "$packages" | sha256sum | cut -c1-16)
+
+cache=${UBEX_CACHE_DIR:-/var/cache/varnel-ubex}
+base=$cache/debian13-$key
+mkdir -p "$cache"
+
+# Runs "$@" as PID 1's child in new mount and PID namespaces: whatever it
+# mounts is gone with it, and when the namespace's first process ends the
+# kernel ends every other one. In the background, so that a signal to this
+# script reaches its trap at once rather than after the command.
+ns_pid=""
+in_namespaces() {
+    local status=0
+    unshare --mount --propagation private --pid --fork --kill-child -- "$@" 9>&- &
+    ns_pid=$!
+    wait "$ns_pid" || status=$?
+    ns_pid=""
+    return $status
+}
+end_namespaces() {
+    [ -n "$ns_pid" ] || return 0
+    local init
+    # unshare's only child is the namespace's first process.
+    init=$(cat "/proc/$ns_pid/task/$ns_pid/children" 2>/dev/null || true)
+    [ -n "$init" ] && kill -KILL $init 2>/dev/null
+    kill "$ns_pid" 2>/dev/null
+    wait "$ns_pid" 2>/dev/null
+    ns_pid=""
+}
+
+# Removes a directory of this run, but never through a mount that is still there.
+remove_tree() {
+    local dir=$1
+    [ -n "$dir" ] && [ -e "$dir" ] || return 0
+    if findmnt -rn -o TARGET | grep -q "^$dir\(/\|$\)"; then
+        echo "$me: still mounted under $dir, left in place" >&2
+        return 1
+    fi
+    rm -rf "$dir"
+}
+
+building=""
+run=""
+cleanup() {
+    set +e
+    end_namespaces
+    remove_tree "$building"
+    remove_tree "$run"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
+
+# Mounts what a Debian system expects in the root ($1) and runs the rest of
+# the arguments in it, as root with a clean environment. Runs as the
+# namespaces' first process. ROOT_LOWER, ROOT_UPPER and ROOT_WORK make the
+# root an overlay; ROOT_SRC is mounted read-only at /src.
+read -r -d '' in_root_script <<'EOF' || true
+set -eu
+root=$1; shift
+if [ -n "${ROOT_LOWER:-}" ]; then
+    mount -t overlay overlay -o "lowerdir=$ROOT_LOWER,upperdir=$ROOT_UPPER,workdir=$ROOT_WORK" "$root"
+fi
+mount -t proc -o nosuid,nodev,noexec proc "$root/proc"
+mount --bind /dev "$root/dev"
+mount --bind /dev/pts "$root/dev/pts"
+mount -t tmpfs -o nosuid,nodev,mode=1777 tmpfs "$root/dev/shm"
+mount -t tmpfs -o nosuid,nodev,mode=1777 tmpfs "$root/tmp"
+mount -t tmpfs -o nosuid,nodev,mode=755 tmpfs "$root/run"
+if [ -n "${ROOT_SRC:-}" ]; then
+    mkdir -p "$root/src"
+    mount --bind "$ROOT_SRC" "$root/src"
+    mount -o remount,bind,ro "$root/src"
+fi
+# This shell is the namespace's init: waiting here also reaps the orphans
+# that the tests leave to it, as a real init would.
+chroot "$root" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+    HOME=/root LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive CMAKE_BUILD_PARALLEL_LEVEL=2 "$@" &
+wait $!
+EOF
+in_root() {
+    in_namespaces bash -c "$in_root_script" in-root "$@"
+}
+
+# In the root: installs the packages and checks that every name on the list
+# is a package of this release and installed.
+read -r -d '' install_script <<'EOF' || true
+set -eu
+/root/install-deps.sh "$@"
+for p in $(/root/install-deps.sh "$@" --list); do
+    dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -qx 'install ok installed' \
+        || { echo "not installed: $p" >&2; exit 1; }
+done
+apt-get clean
+rm -f /root/install-deps.sh
+EOF
+
+# In the root: each Qt's build and CTest run, the next one also after a
+# failure; fails if any of them did.
+read -r -d '' suite_script <<'EOF' || true
+status=0
+results=()
+for qt in "$@"; do
+    build=/build-qt$qt
+    args=()
+    [ "$qt" = 6 ] && args=(-DQT_MAJOR_VERSION=6)
+    echo "== Debian 13, Qt $qt: building in $build"
+    if ! BUILD_DIR=$build /src/support/build.sh "${args[@]}"; then
+        results+=("Debian 13, Qt $qt: the build failed")
+        status=1
+        continue
+    fi
+    echo "== Debian 13, Qt $qt: ctest"
+    if (cd "$build" && ctest --output-on-failure -j2); then
+        results+=("Debian 13, Qt $qt: all tests passed")
+    else
+        results+=("Debian 13, Qt $qt: tests failed")
+        status=1
+    fi
+done
+printf '%s\n' "${results[@]}"
+exit $status
+EOF
+
+make_base() {
+    # Nobody builds or removes a base while this holds the lock exclusively,
+    # so what is left of another build is a leftover.
+    local dir old
+    for dir in "$cache"/building.*; do
+        [ -e "$dir" ] && remove_tree "$dir"
+    done
+    building=$(mktemp -d "$cache/building.XXXXXX")
+    stamp "debootstrap --variant=minbase trixie from $mirror"
+    in_namespaces debootstrap --variant=minbase trixie "$building/root" "$mirror" \
+        >"$building/debootstrap.log" 2>&1 || { tail -n 30 "$building/debootstrap.log" >&2; exit 1; }
+    printf '%s\n' "$sources" >"$building/root/etc/apt/sources.list"
+    cp /etc/resolv.conf "$building/root/etc/resolv.conf"
+    cp "$top/support/install-deps.sh" "$building/root/root/install-deps.sh"
+    stamp "installing the suite's packages for Qt 5 and Qt 6"
+    in_root "$building/root" /bin/bash -c "$install_script" install "${deps[@]}" \
+        >"$building/install.log" 2>&1 || { tail -n 30 "$building/install.log" >&2; exit 1; }
+    for old in "$cache"/debian13-*; do
+        [ -e "$old" ] && [ "$old" != "$base" ] && remove_tree "$old"
+    done
+    remove_tree "$base"
+    mv "$building/root" "$base"
+    remove_tree "$building"
+    building=""
+}
+
+# Runs share the base (shared lock); building or removing one takes it alone.
+exec 9>"$cache/lock"
+flock -s 9
+if [ $refresh = yes ] || [ ! -d "$base" ]; then
+    flock -x 9
+    if [ $refresh = yes ] || [ ! -d "$base" ]; then
+        make_base
+    fi
+    flock -s 9
+fi
+stamp "Debian 13 root: $base"
+
+run=$(mktemp -d /var/tmp/varnel-ubex-debian13.XXXXXX)
+mkdir -m 755 "$run/src" "$run/root"
+if [ -n "$ref" ]; then
+    git -C "$top" archive "$ref" | tar -x -C "$run/src"
+else
+    # The working tree as git sees it: build directories and the like are
+    # ignored, files deleted in the work tree are gone.
+    (cd "$top" && git ls-files -z --cached --others --exclude-standard \
+        | while IFS= read -r -d '' f; do [ -e "$f" ] || [ -L "$f" ] && printf '%s\0' "$f"; done \
+        | tar -c --null -T - -f -) | tar -x -C "$run/src"
+fi
+
+# A run never writes into the base: an overlay keeps its changes apart, and
+# where overlays cannot be mounted, a copy does.
+modprobe overlay 2>/dev/null || true
+if grep -qw overlay /proc/filesystems; then
+    mkdir -m 755 "$run/upper" "$run/work"
+    export ROOT_LOWER=$base ROOT_UPPER=$run/upper ROOT_WORK=$run/work
+else
+    cp -a --reflink=auto "$base/." "$run/root/"
+fi
+export ROOT_SRC=$run/src
+
+stamp "building and testing with Qt $qts"
+status=0
+in_root "$run/root" /bin/bash -c "$suite_script" suite $qts || status=$?
+
+stamp "done (exit status $status)"
+exit $status
