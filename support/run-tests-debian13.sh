@@ -83,14 +83,16 @@ cache=${UBEX_CACHE_DIR:-/var/cache/varnel-ubex}
 base=$cache/debian13-$key
 mkdir -p "$cache"
 
-# Runs "$@" as PID 1's child in new mount and PID namespaces: whatever it
-# mounts is gone with it, and when the namespace's first process ends the
-# kernel ends every other one. In the background, so that a signal to this
-# script reaches its trap at once rather than after the command.
+# Runs "$@" as the first process of new mount and PID namespaces: whatever
+# it mounts is gone with it, and when it ends the kernel ends every other
+# process in there. In the background, so that a signal to this script
+# reaches its trap at once rather than after the command. The namespaces
+# keep the locks on the base (9) and the run's directory (8) for as long as
+# they live, even should this script be killed outright.
 ns_pid=""
 in_namespaces() {
     local status=0
-    unshare --mount --propagation private --pid --fork --kill-child -- "$@" 9>&- &
+    unshare --mount --propagation private --pid --fork --kill-child -- "$@" 7>&- &
     ns_pid=$!
     wait "$ns_pid" || status=$?
     ns_pid=""
@@ -99,12 +101,20 @@ in_namespaces() {
 end_namespaces() {
     [ -n "$ns_pid" ] || return 0
     local init
-    # unshare's only child is the namespace's first process.
+    # unshare's only child is the namespace's first process; unshare's end
+    # kills it (--kill-child), and the kernel everything else in there.
     init=$(cat "/proc/$ns_pid/task/$ns_pid/children" 2>/dev/null || true)
-    [ -n "$init" ] && kill -KILL $init 2>/dev/null
-    kill "$ns_pid" 2>/dev/null
+    kill -KILL "$ns_pid" 2>/dev/null
     wait "$ns_pid" 2>/dev/null
     ns_pid=""
+    # The first process goes last, so once it is gone the mounts are too.
+    local _
+    for _ in $(seq 300); do
+        [ -n "$init" ] && kill -0 "$init" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    echo "$me: the namespaces' first process ($init) did not end" >&2
+    return 1
 }
 
 # Removes a directory of this run, but never through a mount that is still there.
@@ -122,7 +132,9 @@ building=""
 run=""
 cleanup() {
     set +e
-    end_namespaces
+    # Their mounts are not visible from here: while they may live, nothing
+    # of this run is removed.
+    end_namespaces || return
     remove_tree "$building"
     remove_tree "$run"
 }
@@ -151,9 +163,11 @@ if [ -n "${ROOT_SRC:-}" ]; then
     mount -o remount,bind,ro "$root/src"
 fi
 # This shell is the namespace's init: waiting here also reaps the orphans
-# that the tests leave to it, as a real init would.
-chroot "$root" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    HOME=/root LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive CMAKE_BUILD_PARALLEL_LEVEL=2 "$@" &
+# that the tests leave to it, as a real init would. A command started in the
+# background ignores SIGINT and SIGQUIT, and so would everything it starts:
+# the suite gets every signal back at its default, as in a terminal.
+chroot "$root" /usr/bin/env --default-signal -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+    HOME=/root LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive CMAKE_BUILD_PARALLEL_LEVEL=2 "$@" 8>&- 9>&- &
 wait $!
 EOF
 in_root() {
@@ -183,16 +197,19 @@ for qt in "$@"; do
     args=()
     [ "$qt" = 6 ] && args=(-DQT_MAJOR_VERSION=6)
     echo "== Debian 13, Qt $qt: building in $build"
+    SECONDS=0
     if ! BUILD_DIR=$build /src/support/build.sh "${args[@]}"; then
-        results+=("Debian 13, Qt $qt: the build failed")
+        results+=("Debian 13, Qt $qt: the build failed after ${SECONDS}s")
         status=1
         continue
     fi
+    built=$SECONDS
     echo "== Debian 13, Qt $qt: ctest"
+    SECONDS=0
     if (cd "$build" && ctest --output-on-failure -j2); then
-        results+=("Debian 13, Qt $qt: all tests passed")
+        results+=("Debian 13, Qt $qt: all tests passed (build ${built}s, tests ${SECONDS}s)")
     else
-        results+=("Debian 13, Qt $qt: tests failed")
+        results+=("Debian 13, Qt $qt: tests failed (build ${built}s, tests ${SECONDS}s)")
         status=1
     fi
 done
@@ -238,7 +255,24 @@ if [ $refresh = yes ] || [ ! -d "$base" ]; then
 fi
 stamp "Debian 13 root: $base"
 
+# Each run holds the lock in its own directory while it lives; a directory
+# whose lock is free was left by a run that was killed outright, and goes.
+# Sweeping and making a directory happen under one lock, so that no sweep
+# sees a directory before its run has locked it.
+exec 7>"$cache/runs.lock"
+flock -x 7
+for dir in /var/tmp/varnel-ubex-debian13.*; do
+    [ -d "$dir" ] || continue
+    if exec 8>>"$dir/lock" && flock -n -x 8; then
+        exec 8>&-
+        remove_tree "$dir" || true
+    fi
+    exec 8>&-
+done
 run=$(mktemp -d /var/tmp/varnel-ubex-debian13.XXXXXX)
+exec 8>"$run/lock"
+flock -x 8
+exec 7>&-
 mkdir -m 755 "$run/src" "$run/root"
 if [ -n "$ref" ]; then
     git -C "$top" archive "$ref" | tar -x -C "$run/src"
