@@ -30,6 +30,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -119,7 +120,7 @@ int main(int argc, char **argv)
     std::printf("%d rounds each; median wall time in ms\n", rounds);
     std::printf("%8s %14s %18s %22s %14s\n", "windows", "function", "bare N x -id", "bare -root + N x -id",
                 "ratio");
-    for (const int count : qAsConst(counts)) {
+    for (const int count : std::as_const(counts)) {
         std::vector<std::unique_ptr<QWidget>> windows;
         for (int i = 0; i < count; ++i) {
             auto window = std::make_unique<QWidget>();

@@ -3,6 +3,8 @@
 #include <QFormLayout>
 #include <QRadioButton>
 
+#include <utility>
+
 namespace ubex_tool {
 
 AccessibleRadioButton::AccessibleRadioButton(QWidget *widget)
@@ -90,7 +92,7 @@ AccessibleRadioButton::relations(QAccessible::Relation match) const
     QWidget *caption = rowCaption(widget());
     if (!caption)
         return relations;
-    for (const auto &relation : qAsConst(relations)) {
+    for (const auto &relation : std::as_const(relations)) {
         if (relation.second == QAccessible::Label && relation.first->object() == caption)
             return relations;
     }

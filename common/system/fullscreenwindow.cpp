@@ -40,7 +40,7 @@ struct XpropRun
 
 int remainingMs(const QDeadlineTimer &deadline)
 {
-    return int(qBound<qint64>(0, deadline.remainingTime(), std::numeric_limits<int>::max()));
+    return int(qBound<qint64>(0, deadline.remainingTime(), qint64(std::numeric_limits<int>::max())));
 }
 
 // One xprop child. Started with posix_spawn rather than QProcess: QProcess
@@ -196,9 +196,9 @@ private:
                 closeFd(m_output);
             if (size <= 0)
                 return;
-            const int room = detail::MaxXpropOutput - output->size();
+            const qint64 room = qint64(detail::MaxXpropOutput) - output->size();
             if (room > 0)
-                output->append(buffer, qMin(room, int(size)));
+                output->append(buffer, int(qMin<qint64>(room, size)));
         }
     }
 
@@ -226,6 +226,13 @@ XpropRun runXprop(const QStringList &arguments)
 
 namespace detail {
 
+// xprop's answer as text, up to its first NUL byte: a NUL never belongs in
+// what xprop prints, and whatever a window smuggles in after one is not read.
+static QString textBeforeNul(const QByteArray &output)
+{
+    return QString::fromUtf8(output.constData(), int(qstrnlen(output.constData(), uint(output.size()))));
+}
+
 // The line of xprop's output that holds the window's _NET_WM_STATE, or an
 // empty text. Titles, classes and other text properties may contain the
 // state names too; xprop escapes line breaks inside values, so they cannot
@@ -233,12 +240,12 @@ namespace detail {
 static QString windowStateLine(const QString &output)
 {
     const QLatin1String prefix(StateLinePrefix);
-    int start = 0;
+    qsizetype start = 0;
     while (start < output.size()) {
-        int end = output.indexOf(QLatin1Char('\n'), start);
+        qsizetype end = output.indexOf(QLatin1Char('\n'), start);
         if (end < 0)
             end = output.size();
-        const QStringRef line = output.midRef(start, end - start);
+        const QStringView line = QStringView(output).mid(start, end - start);
         if (line.startsWith(prefix))
             return line.toString();
         start = end + 1;
@@ -257,8 +264,7 @@ static bool showsFullScreen(const QString &stateLine)
 ClientList parseClientList(const QByteArray &output)
 {
     ClientList result;
-    // QString::fromUtf8(QByteArray) ends the text at the first NUL byte.
-    const QString list = QString::fromUtf8(output).trimmed();
+    const QString list = textBeforeNul(output).trimmed();
     const int hash = list.indexOf(QLatin1Char('#'));
     if (hash < 0) {
         result.status = ClientList::NoHash;
@@ -277,7 +283,7 @@ ClientList parseClientList(const QByteArray &output)
 
 bool windowShowsFullScreen(const QByteArray &output)
 {
-    return showsFullScreen(windowStateLine(QString::fromUtf8(output)));
+    return showsFullScreen(windowStateLine(textBeforeNul(output)));
 }
 
 } // namespace detail

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace zunt {
 
@@ -80,7 +81,7 @@ QString ZuntLabelPrivate::buildRichText(QString &display)
     int runs = 0;
     bool inRun = false;
     bool spanOpen = false;
-    for (const QChar c : qAsConst(display)) {
+    for (const QChar c : std::as_const(display)) {
         if (c.isNumber()) {
             if (!inRun) {
                 ++runs;

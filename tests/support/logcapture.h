@@ -25,7 +25,7 @@ public:
     QStringList lines() const
     {
         QStringList result;
-        for (const auto &entry : qAsConst(state().entries))
+        for (const auto &entry : std::as_const(state().entries))
             result << levelName(entry.first) + QLatin1Char(' ') + entry.second;
         return result;
     }
@@ -33,7 +33,7 @@ public:
     QStringList texts(QtMsgType type) const
     {
         QStringList result;
-        for (const auto &entry : qAsConst(state().entries)) {
+        for (const auto &entry : std::as_const(state().entries)) {
             if (entry.first == type)
                 result << entry.second;
         }

@@ -17,6 +17,7 @@
 #include <memory>
 #include <sys/resource.h>
 #include <sys/types.h>
+#include <utility>
 
 namespace {
 
@@ -101,7 +102,7 @@ void FullScreenWindowTest::init()
     QVERIFY(m_dir->isValid());
     QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("bin"))));
     m_path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(m_dir->filePath(QStringLiteral("bin"))) + ':' + m_path);
+    qputenv("PATH", QByteArray(QFile::encodeName(m_dir->filePath(QStringLiteral("bin"))) + ':' + m_path));
     m_log = std::make_unique<LogCapture>();
 }
 
@@ -261,7 +262,7 @@ void FullScreenWindowTest::oddXprop()
              qPrintable(QStringLiteral("peak grew by %1 KiB").arg(peakResidentKiB() - peakBefore)));
     QCOMPARE(m_log->lines(), messages);
     QStringList expectedRuns{QStringLiteral("[-root] [_NET_CLIENT_LIST]")};
-    for (const QString &id : qAsConst(queried))
+    for (const QString &id : std::as_const(queried))
         expectedRuns << QStringLiteral("[-id] [%1]").arg(id);
     QCOMPARE(runs(), expectedRuns);
     // Nothing is left running.

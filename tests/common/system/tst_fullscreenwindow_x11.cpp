@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -88,7 +89,7 @@ void FullScreenWindowX11Test::init()
                   + QFile::encodeName(m_xprop) + "' \"$@\"\n");
     wrapper.close();
     QVERIFY(wrapper.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-    qputenv("PATH", QFile::encodeName(bin) + ':' + m_path);
+    qputenv("PATH", QByteArray(QFile::encodeName(bin) + ':' + m_path));
 
     // Nothing left from the session's start-up or an earlier case.
     QVERIFY2(QTest::qWaitFor([this] { return managedWindows().isEmpty(); }, 10000),
@@ -178,7 +179,7 @@ void FullScreenWindowX11Test::detects()
 
     // One after another, so the client list holds them in this order.
     QList<quint64> ids;
-    for (const QString &description : qAsConst(windows)) {
+    for (const QString &description : std::as_const(windows)) {
         auto window = std::make_unique<QWidget>();
         window->setWindowTitle(description.section(QLatin1Char('|'), 1));
         window->resize(320, 200);
@@ -225,11 +226,11 @@ void FullScreenWindowX11Test::detects()
         // The window manager has really put the window in that state.
         QVERIFY2(QTest::qWaitFor([&] {
             const QString line = windowState(ids.at(i));
-            for (const QString &name : qAsConst(present)) {
+            for (const QString &name : std::as_const(present)) {
                 if (!line.contains(name))
                     return false;
             }
-            for (const QString &name : qAsConst(absent)) {
+            for (const QString &name : std::as_const(absent)) {
                 if (line.contains(name))
                     return false;
             }

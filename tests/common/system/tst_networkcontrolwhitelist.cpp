@@ -12,6 +12,7 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -246,7 +247,7 @@ void NetworkControlWhitelistTest::outcomes()
     const QString path = QDir(libraryRoot()).filePath(QStringLiteral("x86_64-linux-gnu/libtolvex_extend.so"));
     const int value = 7;
     QStringList expectedCalls;
-    for (const QString &call : qAsConst(calls))
+    for (const QString &call : std::as_const(calls))
         expectedCalls << callLine(call, value);
 
     // First with a reference of the test's own: the call must give back
@@ -338,7 +339,7 @@ void NetworkControlWhitelistTest::lookup()
     QFETCH(QStringList, layout);
     QFETCH(QString, loaded);
 
-    for (const QString &entry : qAsConst(layout))
+    for (const QString &entry : std::as_const(layout))
         QVERIFY2(place(entry), qPrintable(entry));
     clearRecord();
 
