@@ -1,5 +1,7 @@
 #include "kdialog.h"
 
+#include "qtcompat.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -206,13 +208,13 @@ bool KDialog::eventFilter(QObject *watched, QEvent *event)
             if (windowHandle() && windowHandle()->startSystemMove())
                 return true;
             d->dragging = true;
-            d->dragOffset = mouse->globalPos() - frameGeometry().topLeft();
+            d->dragOffset = qtcompat::globalPos(mouse) - frameGeometry().topLeft();
             return true;
         }
         case QEvent::MouseMove: {
             auto *mouse = static_cast<QMouseEvent *>(event);
             if (d->dragging && (mouse->buttons() & Qt::LeftButton)) {
-                move(mouse->globalPos() - d->dragOffset);
+                move(qtcompat::globalPos(mouse) - d->dragOffset);
                 return true;
             }
             break;

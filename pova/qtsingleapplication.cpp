@@ -1,6 +1,7 @@
 #include "qtsingleapplication.h"
 
 #include "localpeer.h"
+#include "qtcompat.h"
 
 #include <QCryptographicHash>
 #include <QEvent>
@@ -18,6 +19,14 @@ static void initPovaResources()
 namespace pova {
 
 namespace {
+
+// Runs before the platform connects to its display, which QApplication's
+// constructor does.
+int &beforePlatform(int &argc)
+{
+    qtcompat::useLocalX11DisplayName();
+    return argc;
+}
 
 // Two starts meet only when they share a display: ":0", ":0.0" and
 // "unix:0" name one X server, a screen number does not make another.
@@ -68,7 +77,7 @@ public:
 };
 
 QtSingleApplication::QtSingleApplication(int &argc, char **argv, bool GUIenabled)
-    : QApplication(argc, argv)
+    : QApplication(beforePlatform(argc), argv)
     , d(std::make_unique<QtSingleApplicationPrivate>(this))
 {
     // A widget application always has its GUI; the third argument of

@@ -1,10 +1,10 @@
 #include "mainwindow.h"
 #include "ubexconstants.h"
 
+#include <qtcompat.h>
 #include <qtsingleapplication.h>
 
 #include <QDebug>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
@@ -17,8 +17,7 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
 
-    QApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
-    QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, true);
+    qtcompat::enableHighDpiScaling();
 
     pova::QtSingleApplication app(argc, argv, true);
     if (app.isRunning()) {
@@ -29,7 +28,7 @@ int main(int argc, char **argv)
 
     QTranslator qtTranslator;
     if (qtTranslator.load(QLocale(), QStringLiteral("qt"), QStringLiteral("_"),
-                          QLibraryInfo::location(QLibraryInfo::TranslationsPath), QString()))
+                          qtcompat::translationsPath(), QString()))
         QCoreApplication::installTranslator(&qtTranslator);
     else
         qCritical() << "Load Qt translation file fail.";

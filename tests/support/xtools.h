@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QSize>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -96,6 +97,27 @@ inline QPoint windowPosition(quint64 window)
     if (!mx.hasMatch() || !my.hasMatch())
         return QPoint(-1, -1);
     return QPoint(mx.captured(1).toInt(), my.captured(1).toInt());
+}
+
+/** A window's size on the screen, in the X server's pixels. */
+inline QSize windowSize(quint64 window)
+{
+    const QString output = runTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
+    static const QRegularExpression width(QStringLiteral("\\bWidth:\\s+(\\d+)"));
+    static const QRegularExpression height(QStringLiteral("\\bHeight:\\s+(\\d+)"));
+    const QRegularExpressionMatch mw = width.match(output);
+    const QRegularExpressionMatch mh = height.match(output);
+    if (!mw.hasMatch() || !mh.hasMatch())
+        return QSize();
+    return QSize(mw.captured(1).toInt(), mh.captured(1).toInt());
+}
+
+/** The visible top-level window a process has mapped (by its _NET_WM_PID), 0 when none. */
+inline quint64 windowOfProcess(qint64 pid)
+{
+    const QString ids = runTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                            QStringLiteral("--pid"), QString::number(pid)});
+    return ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts).value(0).toULongLong();
 }
 
 /** The atoms in a window's _NET_WM_STATE. */

@@ -14,14 +14,6 @@ QString windowProperty(quint64 window, const char *name)
     return runTool(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), QLatin1String(name)});
 }
 
-// The top-level window the process has mapped, by its _NET_WM_PID.
-quint64 windowOf(qint64 pid)
-{
-    const QString ids = runTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                            QStringLiteral("--pid"), QString::number(pid)});
-    return ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts).value(0).toULongLong();
-}
-
 } // namespace
 
 class HandOverX11Test : public QObject
@@ -48,7 +40,7 @@ void HandOverX11Test::minimisedWindowComesBackAndClosesCleanly()
 
     quint64 window = 0;
     QVERIFY(QTest::qWaitFor([&] {
-        window = windowOf(first.process().processId());
+        window = windowOfProcess(first.process().processId());
         return window && windowProperty(window, "_NET_FRAME_EXTENTS").contains(QLatin1Char('='));
     }, 10000));
 
