@@ -162,7 +162,11 @@ void LocalPeer::readFrame(QLocalSocket *socket)
         return;
 
     socket->skip(FrameHeaderBytes);
-    const QString message = QString::fromUtf8(socket->read(length));
+    // The text ends at a NUL byte, if the frame holds one; nothing after it
+    // is read.
+    const QByteArray payload = socket->read(length);
+    const QString message =
+        QString::fromUtf8(payload.constData(), int(qstrnlen(payload.constData(), uint(payload.size()))));
     // One message per connection: whatever follows is not read.
     drop(socket);
     Q_EMIT messageReceived(message);

@@ -150,6 +150,8 @@ private Q_SLOTS:
     void unresponsiveInstanceDoesNotHoldUpLaterStart();
     void misbehavingClientIsDropped_data();
     void misbehavingClientIsDropped();
+    void messageTextEndsAtNul_data();
+    void messageTextEndsAtNul();
     void idleClientsDoNotLockOutLaterStarts();
     void messageDuringModalBoxWaitsForIt();
 
@@ -701,6 +703,37 @@ void SingleApplicationTest::misbehavingClientIsDropped()
         ? QStringList{QString(pova::LocalPeer::MaxMessageBytes, QLatin1Char('x')), QStringLiteral("after the bad one")}
         : QStringList{QStringLiteral("after the bad one")};
     QCOMPARE(first.messages(), expected);
+}
+
+void SingleApplicationTest::messageTextEndsAtNul_data()
+{
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("UTF-8") << QByteArray("Grüße 你好") << QStringLiteral("Grüße 你好");
+    QTest::newRow("NUL ends the text") << QByteArray("ab\0cd", 5) << QStringLiteral("ab");
+    QTest::newRow("NUL first") << QByteArray("\0ab", 3) << QString();
+    QTest::newRow("invalid UTF-8") << QByteArray("a\xff" "z")
+                                   << QString(QStringLiteral("a") + QChar(0xfffd) + QStringLiteral("z"));
+}
+
+// A frame's bytes as another program may send them: what the running
+// instance hears is the UTF-8 text before the first NUL byte.
+void SingleApplicationTest::messageTextEndsAtNul()
+{
+    QFETCH(QByteArray, payload);
+    QFETCH(QString, message);
+
+    Probe first(m_runtime->path());
+    QVERIFY(startFirst(first));
+
+    QLocalSocket client;
+    client.connectToServer(socketPath(first));
+    QVERIFY2(client.waitForConnected(5000), qPrintable(client.errorString()));
+    client.write(frameHeader(quint32(payload.size())) + payload);
+    QVERIFY(client.waitForBytesWritten(5000));
+    QVERIFY2(QTest::qWaitFor([&] { return !first.messages().isEmpty(); }), first.diagnostics().constData());
+    QCOMPARE(first.messages(), QStringList{message});
 }
 
 void SingleApplicationTest::idleClientsDoNotLockOutLaterStarts()
