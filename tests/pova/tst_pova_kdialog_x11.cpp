@@ -91,16 +91,23 @@ void KDialogX11Test::titleButtonsReachWindowManager()
     pova::KDialog dialog;
     QVERIFY(showManaged(dialog));
     const quint64 window = dialog.winId();
+    const QPoint place = windowPosition(window);
+    const QSize size = windowSize(window);
+    QVERIFY(size.isValid());
 
     QTest::mouseClick(dialog.maximumButton(), Qt::LeftButton);
     QTRY_VERIFY(netWmState(window).contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT")));
     QVERIFY(netWmState(window).contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_HORZ")));
     QTRY_VERIFY(dialog.isMaximized());
+    QTRY_VERIFY(windowSize(window) != size);
     QCOMPARE(dialog.maximumButton()->accessibleName(), QStringLiteral("Restore"));
 
+    // Restored by the window manager: place and size as before.
     QTest::mouseClick(dialog.maximumButton(), Qt::LeftButton);
     QTRY_VERIFY(!netWmState(window).contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT")));
     QTRY_VERIFY(!dialog.isMaximized());
+    QTRY_COMPARE(windowSize(window), size);
+    QCOMPARE(windowPosition(window), place);
     QCOMPARE(dialog.maximumButton()->accessibleName(), QStringLiteral("Maximize"));
 
     QTest::mouseClick(dialog.minimumButton(), Qt::LeftButton);

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <langinfo.h>
+#include <locale.h>
 #include <memory>
 
 // The lines the tool writes, as "<level> <text>" (the shape LogCapture gives
@@ -25,6 +27,47 @@ inline const QString RecordedP2P = QStringLiteral("debug 上次的P2P配置： <
 // What the offscreen platform says each time the running instance brings
 // its window to the front for a hand-over.
 inline const QString Raised = QStringLiteral("warning This plugin does not support raise()");
+
+// The locale a ToolRun starts the tool in unless told otherwise.
+inline const QString ToolLocale = QStringLiteral("zh_CN.UTF-8");
+
+// What Qt says as the application object is made, in @p locale (LC_ALL).
+// Qt 5 says nothing. Qt 6 wants a UTF-8 locale: in one that is not, or in
+// one this machine does not have (then C), it switches LC_CTYPE to the
+// UTF-8 form of it and warns, in four lines.
+inline QStringList qtStartLines(const QString &locale = ToolLocale)
+{
+#if QT_VERSION_MAJOR >= 6
+    QByteArray name = locale.toLocal8Bit();
+    locale_t found = newlocale(LC_ALL_MASK, name.constData(), locale_t(nullptr));
+    const QByteArray codeset = found ? QByteArray(nl_langinfo_l(CODESET, found)) : QByteArray("ANSI_X3.4-1968");
+    if (found)
+        freelocale(found);
+    else
+        name = "C";
+    if (codeset.compare("UTF-8", Qt::CaseInsensitive) == 0 || codeset.compare("utf8", Qt::CaseInsensitive) == 0)
+        return {};
+    // The same name without encoding and variant, in UTF-8, else C's.
+    QByteArray utf8 = name.left(name.indexOf('.') < 0 ? name.size() : name.indexOf('.'));
+    utf8 = utf8.left(utf8.indexOf('@') < 0 ? utf8.size() : utf8.indexOf('@')) + ".UTF-8";
+    for (const QByteArray &candidate : {utf8, QByteArray("C.UTF-8"), QByteArray("C.utf8")}) {
+        if (locale_t usable = newlocale(LC_CTYPE_MASK, candidate.constData(), locale_t(nullptr))) {
+            freelocale(usable);
+            utf8 = candidate;
+            break;
+        }
+    }
+    return {QStringLiteral("warning Detected locale \"%1\" with character encoding \"%2\", which is not UTF-8.")
+                .arg(QString::fromLocal8Bit(name), QString::fromLatin1(codeset)),
+            QStringLiteral("Qt depends on a UTF-8 locale, and has switched to \"%1\" instead.")
+                .arg(QString::fromLocal8Bit(utf8)),
+            QStringLiteral("If this causes problems, reconfigure your locale. See the locale(1) manual"),
+            QStringLiteral("for more information.")};
+#else
+    Q_UNUSED(locale)
+    return {};
+#endif
+}
 
 // Every line of a window's start-up after the catalogues.
 inline QStringList windowLines()
@@ -61,8 +104,8 @@ public:
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir.path());
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("zh_CN.UTF-8"));
-        env.insert(QStringLiteral("LANG"), QStringLiteral("zh_CN.UTF-8"));
+        env.insert(QStringLiteral("LC_ALL"), toollog::ToolLocale);
+        env.insert(QStringLiteral("LANG"), toollog::ToolLocale);
         // The tool's own debug lines, not those of Qt's categories.
         env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("default.debug=true"));
         env.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{type} %{message}"));

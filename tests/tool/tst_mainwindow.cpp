@@ -242,6 +242,18 @@ void MainWindowTest::placeState_data()
                                         << QStringLiteral("1");
     QTest::newRow("blanks around") << QByteArray("[Change Place]\nstate = 2 \n") << QStringLiteral("嘉定")
                                    << QStringLiteral("2");
+    QTest::newRow("UTF-8 byte order mark") << QByteArray("\xef\xbb\xbf[Change Place]\nstate=1\n")
+                                           << QStringLiteral("外高桥") << QStringLiteral("1");
+    QTest::newRow("full-width digit") << QByteArray("[Change Place]\nstate=\xef\xbc\x92\n") << QStringLiteral("域名")
+                                      << QStringLiteral("0");
+    QTest::newRow("digit and a byte never in UTF-8") << QByteArray("[Change Place]\nstate=2\xff\n")
+                                                     << QStringLiteral("域名") << QStringLiteral("0");
+    // Qt 5 reads the bytes as Latin-1: "2é" is no number. Qt 6 decodes
+    // UTF-8 and drops a sequence cut off at the end of a value: "2".
+    constexpr bool qt6 = QT_VERSION_MAJOR >= 6;
+    QTest::newRow("digit and a cut-off UTF-8 sequence (Qt 6 drops it)")
+        << QByteArray("[Change Place]\nstate=2\xe9\n") << (qt6 ? QStringLiteral("嘉定") : QStringLiteral("域名"))
+        << (qt6 ? QStringLiteral("2") : QStringLiteral("0"));
 }
 
 void MainWindowTest::placeState()
@@ -276,6 +288,17 @@ void MainWindowTest::p2pState_data()
     QTest::newRow("other group") << QByteArray("[General]\nEnable=true\n") << false;
     QTest::newRow("among other groups")
         << QByteArray("[General]\nEnable=false\n[P2PControl]\nEnable=true\n[Other]\nEnable=false\n") << true;
+    QTest::newRow("UTF-8 byte order mark") << QByteArray("\xef\xbb\xbf[P2PControl]\nEnable=false\n") << false;
+    QTest::newRow("UTF-8 text") << QByteArray("[P2PControl]\nEnable=\xe5\xbc\x80\n") << true;
+    QTest::newRow("a byte never in UTF-8") << QByteArray("[P2PControl]\nEnable=\xff\n") << true;
+    // Qt 5 reads the bytes as Latin-1, so there is text that is not
+    // "false". Qt 6 decodes UTF-8 and drops a sequence cut off at the end
+    // of a value, which leaves nothing, or "false".
+    constexpr bool qt6 = QT_VERSION_MAJOR >= 6;
+    QTest::newRow("a cut-off UTF-8 sequence alone (Qt 6 drops it)") << QByteArray("[P2PControl]\nEnable=\xe9\n")
+                                                                    << !qt6;
+    QTest::newRow("false and a cut-off UTF-8 sequence (Qt 6 drops it)")
+        << QByteArray("[P2PControl]\nEnable=false\xe9\n") << !qt6;
 }
 
 void MainWindowTest::p2pState()

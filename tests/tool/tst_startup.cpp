@@ -41,10 +41,10 @@ void StartupTest::secondStartHandsOver()
     QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.process().exitCode(), 0);
     // No catalogue, no window: the second start only hands over.
-    QCOMPARE(second.lines(), QStringList{HandOver});
+    QCOMPARE(second.lines(), qtStartLines(QStringLiteral("C")) + QStringList{HandOver});
 
     // The running instance took the hand-over and brought its window up.
-    QTRY_COMPARE(recorded(first.lines()), windowLines() << Raised);
+    QTRY_COMPARE(recorded(first.lines()), qtStartLines() + windowLines() << Raised);
     QCOMPARE(first.process().state(), QProcess::Running);
 }
 
@@ -80,7 +80,7 @@ void StartupTest::handOverMessage()
     QTRY_COMPARE_WITH_TIMEOUT(second.process().state(), QProcess::NotRunning, 10000);
     QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.process().exitCode(), 0);
-    QCOMPARE(second.lines(), QStringList{HandOver});
+    QCOMPARE(second.lines(), qtStartLines() + QStringList{HandOver});
 }
 
 void StartupTest::crashedInstanceDoesNotBlock()
@@ -101,7 +101,7 @@ void StartupTest::crashedInstanceDoesNotBlock()
     ToolRun next(runtime);
     next.start();
     QVERIFY2(next.waitForWindow(), qPrintable(next.log()));
-    QCOMPARE(recorded(next.lines()), windowLines());
+    QCOMPARE(recorded(next.lines()), qtStartLines() + windowLines());
 
     // And the new instance is found by the one after it.
     ToolRun later(runtime);
@@ -109,8 +109,8 @@ void StartupTest::crashedInstanceDoesNotBlock()
     QVERIFY(later.process().waitForFinished(10000));
     QCOMPARE(later.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(later.process().exitCode(), 0);
-    QCOMPARE(later.lines(), QStringList{HandOver});
-    QTRY_COMPARE(recorded(next.lines()), windowLines() << Raised);
+    QCOMPARE(later.lines(), qtStartLines() + QStringList{HandOver});
+    QTRY_COMPARE(recorded(next.lines()), qtStartLines() + windowLines() << Raised);
 }
 
 void StartupTest::racingStartsLeaveOne()
@@ -138,12 +138,12 @@ void StartupTest::racingStartsLeaveOne()
         if (run->process().state() == QProcess::NotRunning) {
             QCOMPARE(run->process().exitStatus(), QProcess::NormalExit);
             QCOMPARE(run->process().exitCode(), 0);
-            QCOMPARE(run->lines(), QStringList{HandOver});
+            QCOMPARE(run->lines(), qtStartLines() + QStringList{HandOver});
         }
     }
     // The one left builds its window and stays, and every other start
     // handed over to it.
-    QStringList handedOver = windowLines();
+    QStringList handedOver = qtStartLines() + windowLines();
     for (int i = 1; i < Starts; ++i)
         handedOver << Raised;
     for (auto &run : runs) {
@@ -161,7 +161,7 @@ void StartupTest::catalogues_data()
     QTest::addColumn<QStringList>("lines");
 
     // Qt ships catalogues for both of these; the toolkit only for Chinese.
-    QTest::newRow("zh_CN") << QStringLiteral("zh_CN.UTF-8") << windowLines();
+    QTest::newRow("zh_CN") << ToolLocale << windowLines();
     QTest::newRow("de_DE") << QStringLiteral("de_DE.UTF-8") << QStringList{SdkCatalogueFail} + windowLines();
     QTest::newRow("C") << QStringLiteral("C") << QStringList{QtCatalogueFail, SdkCatalogueFail} + windowLines();
 }
@@ -181,7 +181,7 @@ void StartupTest::catalogues()
     QVERIFY2(run.waitForWindow(), qPrintable(run.log()));
 
     // Catalogues come before the window, and a failed one does not stop it.
-    QCOMPARE(recorded(run.lines()), lines);
+    QCOMPARE(recorded(run.lines()), qtStartLines(locale) + lines);
     QCOMPARE(run.process().state(), QProcess::Running);
 }
 
@@ -199,7 +199,7 @@ void StartupTest::startsWithoutDesktopSchema()
     // Past the first pass of the event loop, where the labels apply their fonts.
     QTRY_VERIFY2(run.isIdle(), qPrintable(run.log()));
     // Not a line more than with the schema: not even GLib complains.
-    QCOMPARE(recorded(run.lines()), windowLines());
+    QCOMPARE(recorded(run.lines()), qtStartLines() + windowLines());
 }
 
 QTEST_GUILESS_MAIN(StartupTest)

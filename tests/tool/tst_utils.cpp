@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -81,6 +82,31 @@ QList<QByteArray> namesInOrder(const QByteArray &dirPath)
     }
     return names;
 }
+
+#if QT_VERSION_MAJOR >= 6
+// What a directory walk with Qt 6's QDir never sees below @p dirPath: Qt 6
+// stops listing a directory at the first name, in readdir order, that does
+// not decode, so that entry and every one after it are left out, with all
+// below them. Paths as treeOf gives them, below @p relative.
+void unlistedByQt6(const QByteArray &dirPath, const QByteArray &relative, QStringList *entries)
+{
+    bool cut = false;
+    for (const QByteArray &name : namesInOrder(dirPath)) {
+        const QByteArray path = dirPath + '/' + name;
+        const QByteArray below = relative + '/' + name;
+        cut = cut || QFile::encodeName(QFile::decodeName(name)) != name;
+        struct stat status;
+        const bool isDir = ::lstat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode);
+        if (cut) {
+            *entries << QString::fromLatin1(below.toPercentEncoding("/"));
+            if (isDir)
+                collectTree(path, below, entries);
+        } else if (isDir && !name.startsWith('.')) {
+            unlistedByQt6(path, below, entries);
+        }
+    }
+}
+#endif
 
 QStringList texts(std::initializer_list<const char *> items)
 {
@@ -174,7 +200,7 @@ public:
         }
         if (forNobody && geteuid() == 0 && !chownTree(root))
             return QStringLiteral("cannot give the tree to uid 65534");
-        for (const auto &mode : qAsConst(modes)) {
+        for (const auto &mode : std::as_const(modes)) {
             if (::chmod(mode.first.constData(), mode.second) != 0)
                 return QStringLiteral("cannot change the mode of ") + QFile::decodeName(mode.first);
             m_restricted.prepend(mode.first);
@@ -186,7 +212,7 @@ public:
     // at and removed whoever runs the test.
     void restoreAccess()
     {
-        for (const QByteArray &path : qAsConst(m_restricted))
+        for (const QByteArray &path : std::as_const(m_restricted))
             ::chmod(path.constData(), 0755);
         m_restricted.clear();
     }
@@ -545,14 +571,23 @@ void UtilsTest::removeDirectory()
     QFETCH(QStringList, remains);
     QFETCH(QStringList, log);
 
-    // The plain Qt walk first: the row is what it does.
+    // The plain Qt walk first: the row is what it does with Qt 5.
     Fixture qtFixture;
     QString error = qtFixture.build(layout, asNobody);
     QVERIFY2(error.isEmpty(), qPrintable(error));
+    QStringList qtRemains = remains;
+#if QT_VERSION_MAJOR >= 6
+    // With Qt 6 the plain walk also leaves whatever its listing never got
+    // to, from the first undecodable name of a directory on; the tool's
+    // walk still reads every name and leaves out only those, as with Qt 5.
+    unlistedByQt6(QFile::encodeName(qtFixture.filePath(path)), '/' + QFile::encodeName(path), &qtRemains);
+    qtRemains.removeDuplicates();
+    qtRemains.sort();
+#endif
     const QStringList qtLog = removeAndLog(Walk::Qt, qtFixture.filePath(path), asNobody, &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     qtFixture.restoreAccess();
-    QCOMPARE(treeOf(qtFixture.root()), remains);
+    QCOMPARE(treeOf(qtFixture.root()), qtRemains);
     QCOMPARE(qtLog, qtFixture.expectedLog(log));
 
     // And ours does the same.

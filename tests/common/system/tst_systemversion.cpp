@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -185,6 +186,28 @@ void SystemVersionTest::readsVersionFiles_data()
     QTest::newRow("quoted release id") << Entries{file(OsRelease, "VARNEL_RELEASE_ID=\"2403 SP1\"\n")}
                                        << QStringList() << "2403 SP1" << QString() << QString() << QString();
 
+    // Qt 5 reads an INI file's bytes as Latin-1, unless the file begins with
+    // a UTF-8 byte order mark; Qt 6 decodes UTF-8 and drops a sequence cut
+    // off at the end of a value. Escapes read the same with both.
+    constexpr bool qt6 = QT_VERSION_MAJOR >= 6;
+    QTest::newRow("UTF-8 in an INI value (Qt 5 reads Latin-1)")
+        << Entries{file(ConfigFile, "[SYSTEM]\nos_version=V10-\xe6\x9e\x84\xe5\xbb\xba\n")} << QStringList()
+        << (qt6 ? QStringLiteral("V10-构建") : QString::fromLatin1("V10-\xe6\x9e\x84\xe5\xbb\xba")) << QString()
+        << QString() << QString();
+    QTest::newRow("UTF-8 after a byte order mark")
+        << Entries{file(ConfigFile, "\xef\xbb\xbf[SYSTEM]\nos_version=V10-\xe6\x9e\x84\xe5\xbb\xba\n")}
+        << QStringList() << QStringLiteral("V10-构建") << QString() << QString() << QString();
+    QTest::newRow("escaped character in an INI value")
+        << Entries{file(OsInfo, "[dist]\nmilestone=M-\\x6784\n")} << QStringList() << QString() << QString()
+        << QStringLiteral("M-构") << QString();
+    QTest::newRow("Latin-1 letter at the end of an INI value (Qt 6 drops it)")
+        << Entries{file(OsInfo, "[dist]\nmilestone=M-SP\xe9\n")} << QStringList() << QString() << QString()
+        << (qt6 ? QStringLiteral("M-SP") : QString::fromLatin1("M-SP\xe9")) << QString();
+    QTest::newRow("byte never in UTF-8 in an INI value")
+        << Entries{file(OsRelease, "VARNEL_RELEASE_ID=R-\xff" "1\n")} << QStringList()
+        << (qt6 ? QString(QStringLiteral("R-") + QChar(0xfffd) + QStringLiteral("1")) : QString::fromLatin1("R-\xff" "1"))
+        << QString() << QString() << QString();
+
     QTest::newRow("description in the data copy")
         << Entries{file(UpdateDataCopy, descriptionTwo)} << QStringList() << QString() << "D-2000" << QString()
         << QString();
@@ -285,9 +308,9 @@ void SystemVersionTest::readsVersionFiles()
     QTemporaryDir root;
     QVERIFY(root.isValid());
     OpenWatch watch;
-    for (const Entry &entry : qAsConst(entries))
+    for (const Entry &entry : std::as_const(entries))
         QVERIFY2(create(root.path(), entry), qPrintable(entry.path));
-    for (const QString &path : qAsConst(unopened))
+    for (const QString &path : std::as_const(unopened))
         QVERIFY(watch.watch(QFileInfo(root.filePath(path)).path()));
 
     const zunt::SystemVersionInfo info = zunt::detail::getSystemVersion(root.path());
@@ -297,7 +320,7 @@ void SystemVersionTest::readsVersionFiles()
     QCOMPARE(info.milestone, milestone);
     QCOMPARE(info.buildId, buildId);
     const QStringList opened = watch.opened();
-    for (const QString &path : qAsConst(unopened))
+    for (const QString &path : std::as_const(unopened))
         QVERIFY2(!opened.contains(root.filePath(path)), qPrintable(path));
 }
 
