@@ -5,7 +5,8 @@
 //   ubex-standin-peers [--own hollan|properties]... [--record FILE]
 //                      [--answer METHOD=SPEC]... [--delay METHOD=MS]...
 //
-// SPEC: b:true, b:false, s:TEXT, i:N, none, error:NAME:TEXT, silent.
+// SPEC: b:true, b:false, s:TEXT, i:N, y:BYTE, v:SPEC (that value in a
+// variant), none, error:NAME:TEXT, silent.
 // Prints "ready" once every name is owned.
 
 #include "standinpeers.h"

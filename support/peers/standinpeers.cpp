@@ -1,6 +1,7 @@
 #include "standinpeers.h"
 
 #include <QDBusArgument>
+#include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -101,6 +102,18 @@ bool Answer::parse(const QString &spec, Answer *answer)
         bool ok = false;
         answer->value = rest.toInt(&ok);
         return ok;
+    } else if (kind == QLatin1String("y")) {
+        answer->kind = Value;
+        bool ok = false;
+        const uint byte = rest.toUInt(&ok);
+        answer->value = QVariant::fromValue(uchar(byte));
+        return ok && byte <= 0xff;
+    } else if (kind == QLatin1String("v")) {
+        Answer inner;
+        if (!parse(rest, &inner) || inner.kind != Value)
+            return false;
+        answer->kind = Value;
+        answer->value = QVariant::fromValue(QDBusVariant(inner.value));
     } else {
         return false;
     }

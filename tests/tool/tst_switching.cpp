@@ -169,6 +169,11 @@ void SwitchingTest::p2pSwitch_data()
     QTest::newRow("empty string") << answer("setP2pSource=s:") << false << on << isFalse << off << true << false;
     QTest::newRow("int 0") << answer("setP2pSource=i:0") << false << on << isFalse << off << true << false;
     QTest::newRow("int 1") << answer("setP2pSource=i:1") << false << on << QString() << on << false << true;
+    QTest::newRow("byte 0") << answer("setP2pSource=y:0") << false << on << isFalse << off << true << false;
+    QTest::newRow("byte 1") << answer("setP2pSource=y:1") << true << off << QString() << off << false << true;
+    // A variant is no boolean to Qt, whatever it holds.
+    QTest::newRow("variant holding true") << answer("setP2pSource=v:b:true") << false << on << isFalse << off << true
+                                          << false;
     QTest::newRow("record refused")
         << answer("setP2pSource=b:true") + answer("change3rdpartyConf=error:com.hollan.Error.ReadOnly:read-only")
         << false << on << confFail.arg(QStringLiteral("read-only")) << on << false << true;
