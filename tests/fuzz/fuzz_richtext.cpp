@@ -31,11 +31,14 @@ QString stripped(QString rich)
     const QString spanOpen = QStringLiteral("<span style=\"color:#");
     const QString spanClose = QStringLiteral("</span>");
     QString out;
-    int i = 0;
-    while (i < rich.size()) {
-        if (rich.midRef(i).startsWith(spanClose)) {
+    const QStringView text(rich);
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QStringView rest = text.mid(i);
+        if (rest.startsWith(spanClose)) {
             i += spanClose.size();
-        } else if (rich.midRef(i).startsWith(spanOpen) && rich.midRef(i + spanOpen.size() + 6, 3) == QLatin1String(";\">")) {
+        } else if (rest.startsWith(spanOpen) && rest.size() >= spanOpen.size() + 9
+                   && rest.mid(spanOpen.size() + 6, 3) == QLatin1String(";\">")) {
             i += spanOpen.size() + 9;
         } else {
             out += rich.at(i++);
