@@ -1,12 +1,12 @@
 #include "qtsingleapplication.h"
 
 #include "localpeer.h"
-#include "qtcompat.h"
 
 #include <QCryptographicHash>
 #include <QEvent>
 #include <QFileInfo>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
@@ -21,10 +21,17 @@ namespace pova {
 namespace {
 
 // Runs before the platform connects to its display, which QApplication's
-// constructor does.
+// constructor does. libxcb 1.16 and later (Debian 13) read "unix:" as the
+// start of a socket's path, so "unix:0", the local display 0 to older ones,
+// reaches no server; ":0" is that display to every libxcb, and to the
+// processes started from here.
 int &beforePlatform(int &argc)
 {
-    qtcompat::useLocalX11DisplayName();
+    const QByteArray display = qgetenv("DISPLAY");
+    static const QRegularExpression numbered(QStringLiteral("^unix(:[0-9]+(\\.[0-9]+)?)$"));
+    const QRegularExpressionMatch local = numbered.match(QString::fromLatin1(display));
+    if (local.hasMatch())
+        qputenv("DISPLAY", local.captured(1).toLatin1());
     return argc;
 }
 
