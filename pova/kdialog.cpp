@@ -1,6 +1,6 @@
 #include "kdialog.h"
 
-#include "qtcompat.h"
+#include <qtcompat.h>
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -4,6 +4,7 @@
 #include "testmain.h"
 
 #include <kdialog.h>
+#include <qtcompat.h>
 
 #include <QAccessible>
 #include <QApplication>
@@ -252,8 +253,8 @@ void KDialogTest::iconComesFromTheme()
     dialog.setWindowIcon(QStringLiteral("pova-probe-icon"));
     QLabel *label = iconLabel(dialog);
     QVERIFY(label);
-    QVERIFY(!label->pixmap(Qt::ReturnByValue).isNull());
-    QCOMPARE(centre(label->pixmap(Qt::ReturnByValue)), QColor(Qt::red).rgb());
+    QVERIFY(!qtcompat::labelPixmap(label).isNull());
+    QCOMPARE(centre(qtcompat::labelPixmap(label)), QColor(Qt::red).rgb());
     QVERIFY(!dialog.windowIcon().isNull());
     QCOMPARE(centre(dialog.windowIcon().pixmap(24, 24)), QColor(Qt::red).rgb());
 
@@ -261,18 +262,18 @@ void KDialogTest::iconComesFromTheme()
     QIcon::setThemeName(QStringLiteral("pova-green"));
     QEvent themeChange(QEvent::ThemeChange);
     QCoreApplication::sendEvent(&dialog, &themeChange);
-    QCOMPARE(centre(label->pixmap(Qt::ReturnByValue)), QColor(Qt::green).rgb());
+    QCOMPARE(centre(qtcompat::labelPixmap(label)), QColor(Qt::green).rgb());
 
     // An icon given as such stays what it is.
     QPixmap blue(24, 24);
     blue.fill(Qt::blue);
     dialog.setWindowIcon(QIcon(blue));
-    QCOMPARE(centre(label->pixmap(Qt::ReturnByValue)), QColor(Qt::blue).rgb());
+    QCOMPARE(centre(qtcompat::labelPixmap(label)), QColor(Qt::blue).rgb());
     QCoreApplication::sendEvent(&dialog, &themeChange);
-    QCOMPARE(centre(label->pixmap(Qt::ReturnByValue)), QColor(Qt::blue).rgb());
+    QCOMPARE(centre(qtcompat::labelPixmap(label)), QColor(Qt::blue).rgb());
 
     dialog.setWindowIcon(QStringLiteral("no-such-icon-anywhere"));
-    QVERIFY(label->pixmap(Qt::ReturnByValue).isNull());
+    QVERIFY(qtcompat::labelPixmap(label).isNull());
 }
 
 void KDialogTest::draggingTitleBarMovesWindow_data()

@@ -3,6 +3,7 @@
 
 #include <logcapture.h>
 #include <mainwindow.h>
+#include <qtcompat.h>
 #include <textlabel.h>
 
 #include <QAbstractButton>
@@ -214,7 +215,7 @@ void MainWindowTest::icons()
             warning = label;
     }
     QVERIFY(warning);
-    const QPixmap shown = warning->pixmap(Qt::ReturnByValue);
+    const QPixmap shown = qtcompat::labelPixmap(warning);
     QCOMPARE(shown.size() / shown.devicePixelRatio(), QSize(24, 24));
     QCOMPARE(centreColour(shown), WarningIconColour);
 }

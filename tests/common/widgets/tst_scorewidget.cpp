@@ -1,3 +1,4 @@
+#include <qtcompat.h>
 #include <scorewidget.h>
 
 #include <QLabel>
@@ -29,7 +30,7 @@ QString shown(const ScoreWidget &widget)
 {
     QString out;
     for (QLabel *label : positions(widget)) {
-        const QPixmap pixmap = label->pixmap(Qt::ReturnByValue);
+        const QPixmap pixmap = qtcompat::labelPixmap(label);
         if (pixmap.isNull()) {
             out += QLatin1Char('-');
             continue;
@@ -101,7 +102,7 @@ void ScoreWidgetTest::imagesResetToFive()
     QCOMPARE(widget.score(), 5);
     QCOMPARE(shown(widget), QStringLiteral("FFFFF"));
     for (QLabel *label : positions(widget))
-        QCOMPARE(label->pixmap(Qt::ReturnByValue).size(), QSize(16, 16));
+        QCOMPARE(qtcompat::labelPixmap(label).size(), QSize(16, 16));
 }
 
 void ScoreWidgetTest::pressChoosesScore_data()
@@ -242,7 +243,8 @@ void ScoreWidgetTest::squeezedWithoutSmoothing()
     ScoreWidget widget;
     widget.setImages(striped, solid(Qt::blue));
 
-    const QImage shownImage = positions(widget).at(0)->pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage shownImage =
+        qtcompat::labelPixmap(positions(widget).at(0)).toImage().convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(shownImage.size(), QSize(16, 16));
     for (int x = 0; x < 16; ++x) {
         for (int y = 0; y < 16; ++y) {

@@ -7,8 +7,10 @@
 #include <QtGlobal>
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPoint>
 #include <QString>
 
@@ -21,6 +23,16 @@ inline QPoint globalPos(const QMouseEvent *event)
     return event->globalPosition().toPoint();
 #else
     return event->globalPos();
+#endif
+}
+
+/** The pixmap a label shows, by value; null when it shows none. */
+inline QPixmap labelPixmap(const QLabel *label)
+{
+#if QT_VERSION_MAJOR >= 6
+    return label->pixmap();
+#else
+    return label->pixmap(Qt::ReturnByValue);
 #endif
 }
 
