@@ -311,6 +311,7 @@ private Q_SLOTS:
     void recolorPixmap();
     void recolorNullPixmap();
     void directorySize();
+    void directorySizeLeavesOutUndecodableNames();
     void removeDirectory_data();
     void removeDirectory();
     void removeLeavesWhatItCannot();
@@ -460,6 +461,39 @@ void UtilsTest::directorySize()
 
     QCOMPARE(ubex_tool::directorySize(QDir(root.path())), qint64(123));
     QCOMPARE(ubex_tool::directorySize(QDir(root.filePath(QStringLiteral("missing")))), qint64(0));
+}
+
+// The sizes are powers of ten, so that the sum tells which files counted.
+// A name that does not decode is not listed, so its file never counts. Qt
+// 6's QDir stops listing a directory at the first such name (in readdir
+// order), so with Qt 6 the files after it do not count either.
+void UtilsTest::directorySizeLeavesOutUndecodableNames()
+{
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QByteArray dir = QFile::encodeName(root.path());
+    const QHash<QByteArray, qint64> sizes{{"a", 1},    {"b", 10},     {"name-\xff", 100}, {"c", 1000},
+                                          {"d", 10000}, {"name-\xc3\x28", 100000}, {"e", 1000000}};
+    for (const QByteArray &name : {QByteArray("name-\xff"), QByteArray("name-\xc3\x28")})
+        QVERIFY2(QFile::encodeName(QFile::decodeName(name)) != name, "the locale decodes any byte");
+    for (auto it = sizes.cbegin(); it != sizes.cend(); ++it) {
+        const QByteArray path = dir + '/' + it.key();
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        QVERIFY(fd >= 0);
+        const QByteArray bytes(int(it.value()), 'x');
+        QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+        ::close(fd);
+    }
+
+    qint64 counted = 0;
+    bool listingEnded = false;
+    for (const QByteArray &name : namesInOrder(dir)) {
+        const bool decodes = QFile::encodeName(QFile::decodeName(name)) == name;
+        listingEnded = listingEnded || (QT_VERSION_MAJOR >= 6 && !decodes);
+        if (decodes && !listingEnded)
+            counted += sizes.value(name);
+    }
+    QCOMPARE(ubex_tool::directorySize(QDir(root.path())), counted);
 }
 
 void UtilsTest::removeDirectory_data()

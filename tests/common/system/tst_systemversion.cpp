@@ -205,7 +205,8 @@ void SystemVersionTest::readsVersionFiles_data()
         << (qt6 ? QStringLiteral("M-SP") : QString::fromLatin1("M-SP\xe9")) << QString();
     QTest::newRow("byte never in UTF-8 in an INI value")
         << Entries{file(OsRelease, "VARNEL_RELEASE_ID=R-\xff" "1\n")} << QStringList()
-        << (qt6 ? QString(QStringLiteral("R-") + QChar(0xfffd) + QStringLiteral("1")) : QString::fromLatin1("R-\xff" "1"))
+        << (qt6 ? QString(QStringLiteral("R-") + QChar(0xfffd) + QStringLiteral("1"))
+                : QString::fromLatin1("R-\xff" "1"))
         << QString() << QString() << QString();
 
     QTest::newRow("description in the data copy")
