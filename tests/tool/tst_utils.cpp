@@ -476,6 +476,11 @@ void UtilsTest::directorySizeLeavesOutUndecodableNames()
                                           {"d", 10000}, {"name-\xc3\x28", 100000}, {"e", 1000000}};
     for (const QByteArray &name : {QByteArray("name-\xff"), QByteArray("name-\xc3\x28")})
         QVERIFY2(QFile::encodeName(QFile::decodeName(name)) != name, "the locale decodes any byte");
+    // QTemporaryDir's removal would leave the names it cannot decode behind.
+    const auto removeFiles = qScopeGuard([&] {
+        for (auto it = sizes.cbegin(); it != sizes.cend(); ++it)
+            ::unlink(QByteArray(dir + '/' + it.key()).constData());
+    });
     for (auto it = sizes.cbegin(); it != sizes.cend(); ++it) {
         const QByteArray path = dir + '/' + it.key();
         const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
