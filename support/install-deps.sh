@@ -30,19 +30,19 @@ fi
 
 case $codename in
     bookworm)
-        qt5_packages=(qtbase5-dev qttools5-dev qttools5-dev-tools libgsettings-qt-dev)
-        qt5_runtime=(qttranslations5-l10n)
+        qt5_packages=(qtbase5-dev qttools5-dev qttools5-dev-tools libgsettings-qt-dev qtbase5-private-dev)
+        qt5_runtime=(qttranslations5-l10n qtwayland5)
         fuzzer_packages=(clang libclang-rt-14-dev)
         qt6_packages=()
         ;;
     trixie)
-        qt5_packages=(qtbase5-dev qttools5-dev qttools5-dev-tools libgsettings-qt-dev)
-        qt5_runtime=(qttranslations5-l10n)
+        qt5_packages=(qtbase5-dev qttools5-dev qttools5-dev-tools libgsettings-qt-dev qtbase5-private-dev)
+        qt5_runtime=(qttranslations5-l10n qtwayland5)
         fuzzer_packages=(clang libclang-rt-19-dev)
         # lrelease and lupdate come in qt6-l10n-tools, the platform plugins
         # other than xcb in qt6-qpa-plugins (xcb is in libqt6gui6 itself).
         qt6_packages=(qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
-                      libgsettings-qt6-dev qt6-qpa-plugins qt6-translations-l10n)
+                      libgsettings-qt6-dev qt6-qpa-plugins qt6-translations-l10n qt6-wayland)
         ;;
     *)
         echo "install-deps.sh: no package list for Debian '$codename' (bookworm and trixie have one)" >&2
@@ -68,6 +68,9 @@ packages=(
     libxcb1-dev
     # a private system bus with stand-in peers
     dbus-daemon
+    # window activation on Wayland (the protocol and its code generator), and
+    # a private headless compositor with pointer input and screenshots for the tests
+    libwayland-dev libwayland-bin wayland-protocols sway wayvnc grim
 )
 # the fuzzers: clang with its sanitizer and libFuzzer runtimes
 [ $fuzzers = yes ] && packages+=("${fuzzer_packages[@]}")
