@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing need on Debian 12 or 13.
 #
-#   install-deps.sh [--packaging] [--qt6] [--no-fuzzers] [--codename NAME] [--list]
+#   install-deps.sh [--packaging] [--docs] [--qt6] [--no-fuzzers] [--codename NAME] [--list]
 #
 # --packaging   also what building and checking the Debian package needs
+# --docs        also what the reference documentation needs (Doxygen, Qt's
+#               help generator, Qt's tag files), for each Qt build chosen
 # --qt6         also Qt 6 and its gsettings binding (Debian 13 only: Debian 12
 #               has no gsettings-qt for Qt 6)
 # --no-fuzzers  without clang, which only the fuzzers need
@@ -12,10 +14,11 @@
 # --list        prints the chosen packages, one a line, and installs nothing
 set -eu
 
-packaging=no qt6=no fuzzers=yes list=no codename=""
+packaging=no docs=no qt6=no fuzzers=yes list=no codename=""
 while [ $# -gt 0 ]; do
     case $1 in
         --packaging) packaging=yes ;;
+        --docs) docs=yes ;;
         --qt6) qt6=yes ;;
         --no-fuzzers) fuzzers=no ;;
         --codename) codename=${2:?--codename needs a name}; shift ;;
@@ -34,6 +37,8 @@ case $codename in
         qt5_runtime=(qttranslations5-l10n qtwayland5)
         fuzzer_packages=(clang libclang-rt-14-dev)
         qt6_packages=()
+        docs_packages=(doxygen qhelpgenerator-qt5 qtbase5-doc-dev)
+        qt6_docs_packages=()
         ;;
     trixie)
         qt5_packages=(qtbase5-dev qttools5-dev qttools5-dev-tools libgsettings-qt-dev qtbase5-private-dev)
@@ -43,6 +48,9 @@ case $codename in
         # other than xcb in qt6-qpa-plugins (xcb is in libqt6gui6 itself).
         qt6_packages=(qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
                       libgsettings-qt6-dev qt6-qpa-plugins qt6-translations-l10n qt6-wayland)
+        docs_packages=(doxygen qhelpgenerator-qt5 qtbase5-doc-dev)
+        # Qt 6's help generator is in its documentation tools.
+        qt6_docs_packages=(qt6-documentation-tools qt6-base-doc-dev)
         ;;
     *)
         echo "install-deps.sh: no package list for Debian '$codename' (bookworm and trixie have one)" >&2
@@ -75,6 +83,9 @@ packages=(
 # the fuzzers: clang with its sanitizer and libFuzzer runtimes
 [ $fuzzers = yes ] && packages+=("${fuzzer_packages[@]}")
 [ $qt6 = yes ] && packages+=("${qt6_packages[@]}")
+# the reference documentation: Doxygen, Qt's help generator and Qt's tag files
+[ $docs = yes ] && packages+=("${docs_packages[@]}")
+[ $docs = yes ] && [ $qt6 = yes ] && packages+=("${qt6_docs_packages[@]}")
 
 # Only for support/build-package.sh and support/check-package.sh: the test
 # suite never needs them. debootstrap also builds the Debian 13 root of
