@@ -17,9 +17,19 @@ void RadiusWidget::setColorRole(QPalette::ColorRole role)
     m_colorRole = role;
 }
 
+QPalette::ColorRole RadiusWidget::colorRole() const
+{
+    return m_colorRole;
+}
+
 void RadiusWidget::setRadius(int radius)
 {
     m_radius = radius;
+}
+
+int RadiusWidget::radius() const
+{
+    return m_radius;
 }
 
 void RadiusWidget::paintEvent(QPaintEvent *)

@@ -37,6 +37,32 @@ void ScoreWidget::setImages(const QImage &filled, const QImage &empty)
     setScore(Positions);
 }
 
+void ScoreWidget::setFilledImage(const QPixmap &filled)
+{
+    // setImages() shows the full score; a form that sets the score before
+    // the images would otherwise lose it.
+    const int score = m_score;
+    setImages(filled.toImage(), m_empty);
+    setScore(score);
+}
+
+QPixmap ScoreWidget::filledImage() const
+{
+    return QPixmap::fromImage(m_filled);
+}
+
+void ScoreWidget::setEmptyImage(const QPixmap &empty)
+{
+    const int score = m_score;
+    setImages(m_filled, empty.toImage());
+    setScore(score);
+}
+
+QPixmap ScoreWidget::emptyImage() const
+{
+    return QPixmap::fromImage(m_empty);
+}
+
 void ScoreWidget::setScore(int score)
 {
     m_score = score;

@@ -123,6 +123,11 @@ void ZuntLabel::setText(const QString &text)
     d->updateDisplay();
 }
 
+QString ZuntLabel::text() const
+{
+    return d->text;
+}
+
 void ZuntLabel::setAlignment(Qt::Alignment alignment)
 {
     QLabel::setAlignment(alignment);
@@ -134,9 +139,19 @@ void ZuntLabel::setBold(bool bold)
     d->bold = bold;
 }
 
+bool ZuntLabel::isBold() const
+{
+    return d->bold;
+}
+
 void ZuntLabel::setFontSize(int size)
 {
     d->fontSize = size;
+}
+
+int ZuntLabel::fontSize() const
+{
+    return d->fontSize;
 }
 
 void ZuntLabel::setFirstNumberColor(const QColor &color)
@@ -144,9 +159,19 @@ void ZuntLabel::setFirstNumberColor(const QColor &color)
     d->firstColor = color;
 }
 
+QColor ZuntLabel::firstNumberColor() const
+{
+    return d->firstColor;
+}
+
 void ZuntLabel::setSecondNumberColor(const QColor &color)
 {
     d->secondColor = color;
+}
+
+QColor ZuntLabel::secondNumberColor() const
+{
+    return d->secondColor;
 }
 
 void ZuntLabel::setThirdNumberColor(const QColor &color)
@@ -154,9 +179,19 @@ void ZuntLabel::setThirdNumberColor(const QColor &color)
     d->thirdColor = color;
 }
 
+QColor ZuntLabel::thirdNumberColor() const
+{
+    return d->thirdColor;
+}
+
 void ZuntLabel::setTextAlpha(float alpha)
 {
     d->alpha = alpha;
+}
+
+float ZuntLabel::textAlpha() const
+{
+    return d->alpha;
 }
 
 void ZuntLabel::paintEvent(QPaintEvent *)

@@ -4,9 +4,13 @@
 #include <QImage>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using zunt::RadiusWidget;
+
+using Setter = std::function<void(RadiusWidget &)>;
+Q_DECLARE_METATYPE(Setter)
 
 namespace {
 const QColor Backdrop(255, 0, 255);
@@ -26,6 +30,10 @@ private Q_SLOTS:
     void roundedCorners();
     void ownAndParentPaletteIgnored();
     void colorRoleAndApplicationPalette();
+    void propertyDefaults_data();
+    void propertyDefaults();
+    void propertiesReachSetters_data();
+    void propertiesReachSetters();
 
 private:
     QImage grabPanel() const { return m_parent->grab(QRect(m_panel->pos(), m_panel->size())).toImage(); }
@@ -110,6 +118,71 @@ void RadiusWidgetTest::colorRoleAndApplicationPalette()
     theme.setColor(QPalette::Highlight, QColor(10, 200, 30));
     QApplication::setPalette(theme);
     QCOMPARE(grabPanel().pixelColor(50, 20), QColor(10, 200, 30));
+}
+
+void RadiusWidgetTest::propertyDefaults_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QVariant>("expected");
+
+    QTest::newRow("radius") << QByteArray("radius") << QVariant(0);
+    QTest::newRow("colorRole") << QByteArray("colorRole") << QVariant::fromValue(QPalette::Base);
+}
+
+void RadiusWidgetTest::propertyDefaults()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QVariant, expected);
+
+    QCOMPARE(m_panel->property(name.constData()), expected);
+}
+
+// A second panel beside the first gets each value through its setter; both
+// must read back and paint the same, and differently from before.
+void RadiusWidgetTest::propertiesReachSetters_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QVariant>("written");
+    QTest::addColumn<QVariant>("expected");
+    QTest::addColumn<Setter>("setter");
+
+    QTest::newRow("radius") << QByteArray("radius") << QVariant(8) << QVariant(8)
+                            << Setter([](RadiusWidget &w) { w.setRadius(8); });
+    QTest::newRow("colorRole") << QByteArray("colorRole") << QVariant::fromValue(QPalette::Highlight)
+                               << QVariant::fromValue(QPalette::Highlight)
+                               << Setter([](RadiusWidget &w) { w.setColorRole(QPalette::Highlight); });
+    // Forms write enumerations by their key.
+    QTest::newRow("colorRole by key") << QByteArray("colorRole") << QVariant(QStringLiteral("Highlight"))
+                                      << QVariant::fromValue(QPalette::Highlight)
+                                      << Setter([](RadiusWidget &w) { w.setColorRole(QPalette::Highlight); });
+    QTest::newRow("colorRole as a number") << QByteArray("colorRole") << QVariant(int(QPalette::Dark))
+                                           << QVariant::fromValue(QPalette::Dark)
+                                           << Setter([](RadiusWidget &w) { w.setColorRole(QPalette::Dark); });
+}
+
+void RadiusWidgetTest::propertiesReachSetters()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QVariant, written);
+    QFETCH(QVariant, expected);
+    QFETCH(Setter, setter);
+
+    auto *other = new RadiusWidget(m_parent.get());
+    other->setGeometry(m_panel->geometry());
+    other->hide();
+    const QImage before = grabPanel();
+
+    QVERIFY(m_panel->setProperty(name.constData(), written));
+    setter(*other);
+    QCOMPARE(m_panel->property(name.constData()), expected);
+    QCOMPARE(other->property(name.constData()), expected);
+
+    const QImage viaProperty = grabPanel();
+    m_panel->hide();
+    other->show();
+    const QImage viaSetter = grabPanel();
+    QCOMPARE(viaProperty, viaSetter);
+    QVERIFY(viaProperty != before);
 }
 
 QTEST_MAIN(RadiusWidgetTest)

@@ -7,7 +7,12 @@
 
 #include <presscounter.h>
 
+#include <functional>
+
 using zunt::ScoreWidget;
+
+using Setter = std::function<void(ScoreWidget &)>;
+Q_DECLARE_METATYPE(Setter)
 
 namespace {
 
@@ -25,7 +30,8 @@ QList<QLabel *> positions(const ScoreWidget &widget)
     return labels;
 }
 
-// What each position shows: "F" filled, "E" empty, "-" nothing.
+// What each position shows: "F" filled, "E" empty, "G" the green stand-in
+// for either, "-" nothing.
 QString shown(const ScoreWidget &widget)
 {
     QString out;
@@ -36,9 +42,22 @@ QString shown(const ScoreWidget &widget)
             continue;
         }
         const QColor c = pixmap.toImage().pixelColor(8, 8);
-        out += c == QColor(Qt::red) ? QLatin1Char('F') : c == QColor(Qt::blue) ? QLatin1Char('E') : QLatin1Char('?');
+        out += c == QColor(Qt::red)     ? QLatin1Char('F')
+               : c == QColor(Qt::blue)  ? QLatin1Char('E')
+               : c == QColor(Qt::green) ? QLatin1Char('G')
+                                        : QLatin1Char('?');
     }
     return out;
+}
+
+// Pixmaps compare by their pixels; other values as they are.
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    if (a.userType() == QMetaType::QPixmap && b.userType() == QMetaType::QPixmap) {
+        return a.value<QPixmap>().toImage().convertToFormat(QImage::Format_ARGB32)
+               == b.value<QPixmap>().toImage().convertToFormat(QImage::Format_ARGB32);
+    }
+    return a == b;
 }
 
 // Counts the events of one type its object is given, and lets them through.
@@ -78,6 +97,10 @@ private Q_SLOTS:
     void outOfRangeKeepsPixmaps();
     void scoreWithoutImages();
     void squeezedWithoutSmoothing();
+    void propertyDefaults_data();
+    void propertyDefaults();
+    void propertiesReachSetters_data();
+    void propertiesReachSetters();
 };
 
 void ScoreWidgetTest::newWidget()
@@ -253,6 +276,92 @@ void ScoreWidgetTest::squeezedWithoutSmoothing()
         }
     }
     QCOMPARE(shownImage, striped.scaled(16, 16, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+}
+
+void ScoreWidgetTest::propertyDefaults_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QVariant>("expected");
+
+    QTest::newRow("score") << QByteArray("score") << QVariant(5);
+    QTest::newRow("filledImage") << QByteArray("filledImage") << QVariant::fromValue(QPixmap());
+    QTest::newRow("emptyImage") << QByteArray("emptyImage") << QVariant::fromValue(QPixmap());
+}
+
+void ScoreWidgetTest::propertyDefaults()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QVariant, expected);
+
+    ScoreWidget widget;
+    const QVariant value = widget.property(name.constData());
+    QCOMPARE(value.userType(), expected.userType());
+    if (value.userType() == QMetaType::QPixmap)
+        QVERIFY(value.value<QPixmap>().isNull());
+    else
+        QCOMPARE(value, expected);
+}
+
+// Both widgets start from red and blue images at a score of 2; one is given
+// the value through its property, the other through the setters that were
+// there before the properties.
+void ScoreWidgetTest::propertiesReachSetters_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QVariant>("written");
+    QTest::addColumn<Setter>("setter");
+    QTest::addColumn<int>("score");
+    QTest::addColumn<QString>("expected");
+
+    const QPixmap green = QPixmap::fromImage(solid(Qt::green));
+    QTest::newRow("score") << QByteArray("score") << QVariant(4) << Setter([](ScoreWidget &w) { w.setScore(4); })
+                           << 4 << QStringLiteral("FFFFE");
+    QTest::newRow("score out of range") << QByteArray("score") << QVariant(0)
+                                        << Setter([](ScoreWidget &w) { w.setScore(0); }) << 0
+                                        << QStringLiteral("FFEEE");
+    QTest::newRow("filledImage keeps the score")
+        << QByteArray("filledImage") << QVariant::fromValue(green) << Setter([](ScoreWidget &w) {
+               w.setImages(solid(Qt::green), solid(Qt::blue));
+               w.setScore(2);
+           })
+        << 2 << QStringLiteral("GGEEE");
+    QTest::newRow("emptyImage keeps the score")
+        << QByteArray("emptyImage") << QVariant::fromValue(green) << Setter([](ScoreWidget &w) {
+               w.setImages(solid(Qt::red), solid(Qt::green));
+               w.setScore(2);
+           })
+        << 2 << QStringLiteral("FFGGG");
+    QTest::newRow("filledImage removed")
+        << QByteArray("filledImage") << QVariant::fromValue(QPixmap()) << Setter([](ScoreWidget &w) {
+               w.setImages(QImage(), solid(Qt::blue));
+               w.setScore(2);
+           })
+        << 2 << QStringLiteral("--EEE");
+}
+
+void ScoreWidgetTest::propertiesReachSetters()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QVariant, written);
+    QFETCH(Setter, setter);
+    QFETCH(int, score);
+    QFETCH(QString, expected);
+
+    ScoreWidget viaProperty;
+    ScoreWidget viaSetter;
+    for (ScoreWidget *widget : {&viaProperty, &viaSetter}) {
+        widget->setImages(solid(Qt::red), solid(Qt::blue));
+        widget->setScore(2);
+    }
+
+    QVERIFY(viaProperty.setProperty(name.constData(), written));
+    setter(viaSetter);
+    QVERIFY(sameValue(viaProperty.property(name.constData()), written));
+    QVERIFY(sameValue(viaSetter.property(name.constData()), written));
+    QCOMPARE(viaProperty.score(), score);
+    QCOMPARE(viaSetter.score(), score);
+    QCOMPARE(shown(viaProperty), expected);
+    QCOMPARE(viaProperty.grab().toImage(), viaSetter.grab().toImage());
 }
 
 QTEST_MAIN(ScoreWidgetTest)

@@ -9,9 +9,13 @@
 
 #include <desktopsettings.h>
 
+#include <functional>
 #include <memory>
 
 using zunt::ZuntLabel;
+
+using Setter = std::function<void(ZuntLabel &)>;
+Q_DECLARE_METATYPE(Setter)
 
 namespace {
 const QString Open = QStringLiteral("<html><head/><body><p>");
@@ -41,6 +45,10 @@ private Q_SLOTS:
     void followsSystemFontSize();
     void callerFontIsReplaced();
     void alignmentAppliesToBoth();
+    void propertyDefaults_data();
+    void propertyDefaults();
+    void propertiesReachSetters_data();
+    void propertiesReachSetters();
 
 private:
     QLabel *inner() const { return m_label->findChild<QLabel *>(); }
@@ -237,6 +245,84 @@ void ZuntLabelTest::alignmentAppliesToBoth()
     m_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QCOMPARE(m_label->alignment(), Qt::AlignRight | Qt::AlignVCenter);
     QCOMPARE(inner()->alignment(), Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void ZuntLabelTest::propertyDefaults_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QVariant>("expected");
+
+    QTest::newRow("text") << QByteArray("text") << QVariant(QString());
+    QTest::newRow("alignment") << QByteArray("alignment") << QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    QTest::newRow("bold") << QByteArray("bold") << QVariant(false);
+    QTest::newRow("fontSize") << QByteArray("fontSize") << QVariant(14);
+    QTest::newRow("firstNumberColor") << QByteArray("firstNumberColor") << QVariant(QColor());
+    QTest::newRow("secondNumberColor") << QByteArray("secondNumberColor") << QVariant(QColor());
+    QTest::newRow("thirdNumberColor") << QByteArray("thirdNumberColor") << QVariant(QColor());
+    QTest::newRow("textAlpha") << QByteArray("textAlpha") << QVariant(1.0);
+}
+
+void ZuntLabelTest::propertyDefaults()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QVariant, expected);
+
+    QCOMPARE(m_label->property(name.constData()), expected);
+}
+
+// A second label of the same size gets each value through its setter; both
+// must read back and paint the same, and differently from before.
+void ZuntLabelTest::propertiesReachSetters_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<Setter>("setter");
+
+    const QColor red(255, 0, 0);
+    const QColor green(0, 255, 0);
+    const auto alignment = Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter);
+    QTest::newRow("text") << QByteArray("text") << QVariant(QStringLiteral("sum 13"))
+                          << Setter([](ZuntLabel &l) { l.setText(QStringLiteral("sum 13")); });
+    QTest::newRow("alignment") << QByteArray("alignment") << QVariant::fromValue(alignment)
+                               << Setter([alignment](ZuntLabel &l) { l.setAlignment(alignment); });
+    QTest::newRow("bold") << QByteArray("bold") << QVariant(true) << Setter([](ZuntLabel &l) { l.setBold(true); });
+    QTest::newRow("fontSize") << QByteArray("fontSize") << QVariant(20)
+                              << Setter([](ZuntLabel &l) { l.setFontSize(20); });
+    QTest::newRow("firstNumberColor") << QByteArray("firstNumberColor") << QVariant(red)
+                                      << Setter([red](ZuntLabel &l) { l.setFirstNumberColor(red); });
+    QTest::newRow("secondNumberColor") << QByteArray("secondNumberColor") << QVariant(green)
+                                       << Setter([green](ZuntLabel &l) { l.setSecondNumberColor(green); });
+    QTest::newRow("thirdNumberColor") << QByteArray("thirdNumberColor") << QVariant(red)
+                                      << Setter([red](ZuntLabel &l) { l.setThirdNumberColor(red); });
+    QTest::newRow("textAlpha") << QByteArray("textAlpha") << QVariant(0.5)
+                               << Setter([](ZuntLabel &l) { l.setTextAlpha(0.5f); });
+}
+
+void ZuntLabelTest::propertiesReachSetters()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QVariant, value);
+    QFETCH(Setter, setter);
+
+    auto *other = new ZuntLabel(m_window.get());
+    other->setGeometry(m_label->geometry().translated(0, 30));
+    other->show();
+    // Numbers for each colour to show on, the first one already coloured so
+    // that the third colour has something to extend.
+    for (ZuntLabel *label : {m_label, other}) {
+        label->setFirstNumberColor(Qt::blue);
+        label->setText(QStringLiteral("run 42 of 7 and 9"));
+    }
+    const QImage before = m_label->grab().toImage();
+
+    QVERIFY(m_label->setProperty(name.constData(), value));
+    setter(*other);
+    QCOMPARE(m_label->property(name.constData()), value);
+    QCOMPARE(other->property(name.constData()), value);
+
+    const QImage viaProperty = m_label->grab().toImage();
+    QCOMPARE(viaProperty, other->grab().toImage());
+    QVERIFY(viaProperty != before);
 }
 
 QTEST_MAIN(ZuntLabelTest)
