@@ -1,6 +1,11 @@
 #ifndef ZUNT_SCOREWIDGET_H
 #define ZUNT_SCOREWIDGET_H
 
+/**
+ * \file scorewidget.h
+ * A score from 1 to 5 shown as five images and chosen with the mouse.
+ */
+
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
@@ -12,6 +17,28 @@ namespace zunt {
 /**
  * A score from 1 to 5 shown as five 16 x 16 images, filled up to the score
  * and empty above it. A mouse press on a position sets the score.
+ *
+ * The widget has a fixed size of 112 x 16 pixels, across which the five
+ * positions sit side by side, the first on the left. Both images are scaled
+ * to 16 x 16 without keeping their aspect ratio and without smoothing, so
+ * that small icons stay crisp. Until images are set, and wherever an image
+ * is null, a position shows nothing.
+ *
+ * A press of any mouse button on position n sets the score to n, as
+ * setScore(n) does. The press itself goes on as usual, to the position and
+ * from there to this widget. Releases, double clicks and moves change
+ * nothing. The widget emits no signal when the score changes: read score()
+ * when the value is needed.
+ *
+ * Like every widget, it belongs to the GUI thread.
+ *
+ * \code
+ * auto *score = new zunt::ScoreWidget(dialog);
+ * score->setImages(QImage(QStringLiteral(":/star-filled.png")), QImage(QStringLiteral(":/star-empty.png")));
+ * score->setScore(3);
+ * \endcode
+ *
+ * \headerfile scorewidget.h <zunt/scorewidget.h>
  */
 class ScoreWidget : public QWidget
 {
@@ -37,49 +64,95 @@ class ScoreWidget : public QWidget
     Q_PROPERTY(int score READ score WRITE setScore)
 
 public:
+    /**
+     * Builds the widget at its fixed size with the score 5 and no images,
+     * so that all five positions are blank.
+     *
+     * \param parent the parent widget, or nullptr for a window of its own
+     */
     explicit ScoreWidget(QWidget *parent = nullptr);
+    /** Destroys the widget and its five positions. */
     ~ScoreWidget() override;
 
     /**
      * Stores both images and shows the full score of 5.
+     *
+     * The score becomes 5 whatever it was; call setScore() afterwards to
+     * show another one.
+     *
+     * \param filled the image of positions at or below the score; a null
+     *        image leaves those positions blank
+     * \param empty the image of positions above the score; a null image
+     *        leaves those positions blank
      * \sa setFilledImage(), setEmptyImage()
      */
     void setImages(const QImage &filled, const QImage &empty);
     /**
      * Stores @p filled as the image of filled positions and shows it, keeping
      * the empty image and the score.
+     *
+     * With a score outside 1 to 5 the positions show the full score of 5,
+     * while score() keeps returning the stored value.
+     *
+     * \param filled the new image; a null pixmap leaves filled positions blank
      * \sa filledImage(), setImages()
      */
     void setFilledImage(const QPixmap &filled);
     /**
      * The image of filled positions last stored, as a pixmap; a null pixmap
      * before any was set.
+     *
+     * \return the image as given, not scaled
      * \sa setFilledImage(), setImages()
      */
     QPixmap filledImage() const;
     /**
      * Stores @p empty as the image of empty positions and shows it, keeping
      * the filled image and the score.
+     *
+     * With a score outside 1 to 5 the positions show the full score of 5,
+     * while score() keeps returning the stored value.
+     *
+     * \param empty the new image; a null pixmap leaves empty positions blank
      * \sa emptyImage(), setImages()
      */
     void setEmptyImage(const QPixmap &empty);
     /**
      * The image of empty positions last stored, as a pixmap; a null pixmap
      * before any was set.
+     *
+     * \return the image as given, not scaled
      * \sa setEmptyImage(), setImages()
      */
     QPixmap emptyImage() const;
     /**
      * Stores @p score; shows it when it is 1 to 5, else leaves the images as they are.
+     *
+     * \param score the score; 0, negative values and values above 5 are
+     *        stored and returned by score(), but what the positions show
+     *        does not change
      * \sa score()
      */
     void setScore(int score);
     /**
      * The score last stored by setScore(), a press or setImages(); 5 before any.
+     *
+     * \return the stored score, which may lie outside 1 to 5 when setScore()
+     *         was given such a value
      * \sa setScore()
      */
     int score() const;
 
+    /**
+     * Sets the score when one of the five positions is pressed; the
+     * constructor installs the widget as the positions' event filter.
+     *
+     * Only a mouse press counts, with any button. No event is held back.
+     *
+     * \param watched the object the event is for
+     * \param event the event
+     * \return false, always: every event goes on to the position
+     */
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
