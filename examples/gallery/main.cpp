@@ -1,0 +1,13 @@
+#include "gallerywindow.h"
+
+#include <zunt/zunt.h>
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    GalleryWindow window(zunt::getSystemVersion());
+    window.show();
+    return app.exec();
+}
