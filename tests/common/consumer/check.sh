@@ -28,6 +28,7 @@ if grep -l 'DBus' $package; then
     exit 1
 fi
 cmake -S "$here" -B "$work/build" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" -DZUNT_PACKAGE="$package_name" \
+    -DZUNT_FORM_DIR="$here/../../designer/form" \
     -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >/dev/null
 cmake --build "$work/build" >/dev/null
 output=$(QT_QPA_PLATFORM=offscreen "$work/build/zunt_consumer")
@@ -39,6 +40,19 @@ expect() {
 expect 'label zunt::ZuntLabel <html><head/><body><p>a<span style="color:#ff0000;">1</span>b</p></body></html>'
 expect 'panel zunt::RadiusWidget'
 expect 'score 3 112x16'
+expect 'form Total 42 files #ff0000 20 0.5 12 12 2 #ff0000 #0000ff'
 expect 'watcher 1'
 expect 'points 0'
+
+# The same library for programs built without CMake: the pkg-config file
+# alone gives the compiler and the static link what they need.
+pc=$(find "$work/prefix" -path "*/pkgconfig/$package_name.pc")
+[ -n "$pc" ] || { echo "no pkgconfig/$package_name.pc installed" >&2; exit 1; }
+pc_flags=$(PKG_CONFIG_PATH="$(dirname "$pc")" pkg-config --cflags --libs --static "$package_name")
+# shellcheck disable=SC2086 # the flags are words
+c++ -std=c++17 $flags "$here/pkgconfig/main.cpp" -o "$work/pkgconfig-consumer" $pc_flags
+output=$(QT_QPA_PLATFORM=offscreen "$work/pkgconfig-consumer")
+echo "$output"
+expect 'pkg-config label <html><head/><body><p><span style="color:#ff0000;">1</span> <span style="color:#0000ff;">2</p></body></html>'
+expect 'pkg-config watcher 1'
 echo "consumer: ok"

@@ -6,6 +6,8 @@
 #error "the library's header folder is on the include path"
 #endif
 
+#include "ui_zuntform.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QTextStream>
@@ -28,6 +30,14 @@ int main(int argc, char **argv)
     zunt::ScoreWidget score;
     score.setScore(3);
     out << "score " << score.score() << ' ' << score.width() << 'x' << score.height() << '\n';
+
+    QWidget form;
+    Ui::ZuntForm ui;
+    ui.setupUi(&form);
+    out << "form " << ui.label->text() << ' ' << ui.label->firstNumberColor().name() << ' ' << ui.label->fontSize()
+        << ' ' << ui.label->textAlpha() << ' ' << ui.panel->radius() << ' ' << int(ui.panel->colorRole()) << ' '
+        << ui.score->score() << ' ' << ui.score->filledImage().toImage().pixelColor(8, 8).name() << ' '
+        << ui.score->emptyImage().toImage().pixelColor(8, 8).name() << '\n';
 
     out << "watcher " << (zunt::DrevaGsettings::getInstance() != nullptr) << '\n';
     out << "points " << zunt::scaledFontPointSize(14.0) << '\n';
