@@ -192,11 +192,15 @@ std::string socketFile(const RuntimeDir &dir)
     return found;
 }
 
-// Both programs get the same environment: the caller's, with the runtime
-// directory replaced and no GL integration chosen, i.e. Qt's defaults.
-std::vector<std::string> childEnvironment(const RuntimeDir &dir)
+// Every program gets the same environment: the caller's, with the runtime
+// directory replaced and no GL integration chosen, i.e. Qt's defaults; or,
+// for a floor, with GL turned off the way the tool turns it off for itself.
+std::vector<std::string> childEnvironment(const RuntimeDir &dir, bool glOff = false)
 {
-    return bench::environment({"XDG_RUNTIME_DIR", "QT_XCB_GL_INTEGRATION"}, {"XDG_RUNTIME_DIR=" + dir.path()});
+    const std::string runtime = "XDG_RUNTIME_DIR=" + dir.path();
+    if (glOff)
+        return bench::environment({"XDG_RUNTIME_DIR", "QT_XCB_GL_INTEGRATION"}, {runtime, "QT_XCB_GL_INTEGRATION=none"});
+    return bench::environment({"XDG_RUNTIME_DIR", "QT_XCB_GL_INTEGRATION"}, {runtime});
 }
 
 pid_t spawn(const std::vector<std::string> &argv, const std::vector<std::string> &env, int logFd)
@@ -291,11 +295,11 @@ Shown startAndSettle(XWatch &x, const std::string &program, const std::vector<st
     return shown;
 }
 
-StartRun measureStart(XWatch &x, const Options &o, const std::string &program, int logFd)
+StartRun measureStart(XWatch &x, const Options &o, const std::string &program, bool glOff, int logFd)
 {
     StartRun run;
     RuntimeDir dir;
-    const Shown shown = startAndSettle(x, program, childEnvironment(dir), o.settleMs, logFd);
+    const Shown shown = startAndSettle(x, program, childEnvironment(dir, glOff), o.settleMs, logFd);
     if (shown.mappedMs >= 0) {
         run.mappedMs = shown.mappedMs;
         run.rssKiB = residentKiB(shown.pid);
@@ -389,28 +393,34 @@ int main(int argc, char **argv)
                 o.rounds, o.handoverRounds, o.settleMs);
 
     // ---- start-up and memory
+    // The floor is the bare dialog with GL off: the least that Qt needs to
+    // show these widgets. The bare dialog with Qt's defaults shows what a
+    // plain program of this kind costs.
     struct Program {
         const char *label;
         std::string path;
+        bool glOff;
         std::vector<double> ms, rss;
         int failures = 0;
-    } tool{"tool", o.tool, {}, {}, 0}, bare{"bare dialog", o.bareDialog, {}, {}, 0};
+    } tool{"tool", o.tool, false, {}, {}, 0}, bare{"bare dialog", o.bareDialog, false, {}, {}, 0},
+        floor{"bare dialog, GL off", o.bareDialog, true, {}, {}, 0};
+    Program *const programs[3] = {&tool, &bare, &floor};
 
     // One untimed start of each fills the page cache and font caches alike.
-    measureStart(x, o, tool.path, logFd);
-    measureStart(x, o, bare.path, logFd);
+    for (Program *p : programs)
+        measureStart(x, o, p->path, p->glOff, logFd);
 
-    // Ratios within a round: a slow spell of the machine hits both runs of
-    // a round alike, so their median is steadier than the ratio of medians.
-    std::vector<double> startPairs;
+    // Ratios within a round: a slow spell of the machine hits all runs of a
+    // round alike, so their median is steadier than the ratio of medians.
+    std::vector<double> floorPairs, barePairs;
     for (int r = 0; r < o.rounds; ++r) {
-        // Alternating who goes first cancels any effect of the previous run.
-        Program *order[2] = {&tool, &bare};
-        if (r % 2)
-            std::swap(order[0], order[1]);
+        // Rotating who goes first cancels any effect of the previous run.
+        Program *order[3];
+        for (int k = 0; k < 3; ++k)
+            order[k] = programs[(r + k) % 3];
         std::map<Program *, double> roundMs;
         for (Program *p : order) {
-            const StartRun run = measureStart(x, o, p->path, logFd);
+            const StartRun run = measureStart(x, o, p->path, p->glOff, logFd);
             if (!run.ok) {
                 ++p->failures;
                 std::fprintf(stderr, "round %d: %s did not come up\n", r, p->label);
@@ -422,8 +432,10 @@ int main(int argc, char **argv)
             std::fprintf(csv, "startup,%s,%d,%.3f,%.0f\n", p->label, r, run.mappedMs, run.rssKiB);
             std::fflush(csv);
         }
-        if (roundMs.size() == 2)
-            startPairs.push_back(roundMs[&tool] / roundMs[&bare]);
+        if (roundMs.count(&tool) && roundMs.count(&floor))
+            floorPairs.push_back(roundMs[&tool] / roundMs[&floor]);
+        if (roundMs.count(&tool) && roundMs.count(&bare))
+            barePairs.push_back(roundMs[&tool] / roundMs[&bare]);
     }
 
     // ---- hand-over
@@ -432,6 +444,9 @@ int main(int argc, char **argv)
     {
         RuntimeDir dir;
         const std::vector<std::string> env = childEnvironment(dir);
+        // The yardstick is at its floor too: it connects to the display
+        // with GL off, as the tool's second start does.
+        const std::vector<std::string> floorEnv = childEnvironment(dir, true);
         const Shown shown = startAndSettle(x, o.tool, env, o.settleMs, logFd);
         const pid_t first = shown.pid;
         const std::string socket = socketFile(dir);
@@ -443,7 +458,7 @@ int main(int argc, char **argv)
         const std::vector<std::string> toolArgv{o.tool};
         const std::vector<std::string> bareArgv{o.bareHandover, socket};
         measureShortRun(x, toolArgv, env, logFd);
-        measureShortRun(x, bareArgv, env, logFd);
+        measureShortRun(x, bareArgv, floorEnv, logFd);
         for (int r = 0; r < o.handoverRounds; ++r) {
             double roundMs[2] = {-1, -1};
             for (int k = 0; k < 2; ++k) {
@@ -451,7 +466,7 @@ int main(int argc, char **argv)
                 // The running instance raises its window on every message;
                 // give it the time to finish before the next client.
                 x.pump(Clock::now() + std::chrono::milliseconds(60), 0, nullptr);
-                const double ms = measureShortRun(x, isTool ? toolArgv : bareArgv, env, logFd);
+                const double ms = measureShortRun(x, isTool ? toolArgv : bareArgv, isTool ? env : floorEnv, logFd);
                 if (ms < 0 || !stillRunning(first)) {
                     ++handFailures;
                     std::fprintf(stderr, "hand-over round %d: %s failed\n", r, isTool ? "tool" : "bare program");
@@ -470,29 +485,35 @@ int main(int argc, char **argv)
     close(logFd);
 
     // ---- table
-    const Stats tMs = stats(tool.ms), bMs = stats(bare.ms);
-    const Stats tRss = stats(tool.rss), bRss = stats(bare.rss);
+    const Stats tMs = stats(tool.ms), bMs = stats(bare.ms), fMs = stats(floor.ms);
+    const Stats tRss = stats(tool.rss), bRss = stats(bare.rss), fRss = stats(floor.rss);
     const Stats tHand = stats(toolHand), bHand = stats(bareHand);
 
     std::printf("\n%-24s %9s %9s %8s %9s %9s %4s\n", "", "median", "mean", "sd", "min", "max", "n");
     std::printf("start-up to mapped, ms\n");
     printRow("tool", tMs);
+    printRow("bare dialog, GL off", fMs);
     printRow("bare dialog", bMs);
-    printRatio("tool / bare", tMs, bMs, "<= 0.75");
-    std::printf("  %-22s %9.2f\n", "per-round ratio", bench::median(startPairs));
+    printRatio("tool / GL off", tMs, fMs, "<= 1.15");
+    std::printf("  %-22s %9.2f\n", "per-round ratio", bench::median(floorPairs));
+    printRatio("tool / bare", tMs, bMs, "informative");
+    std::printf("  %-22s %9.2f\n", "per-round ratio", bench::median(barePairs));
     std::printf("VmRSS once shown, MiB\n");
     printRow("tool", tRss);
+    printRow("bare dialog, GL off", fRss);
     printRow("bare dialog", bRss);
-    printRatio("tool / bare", tRss, bRss, "<= 0.50");
+    printRatio("tool / GL off", tRss, fRss, "<= 1.15");
+    printRatio("tool / bare", tRss, bRss, "informative");
     std::printf("hand-over, start to exit, ms\n");
     printRow("tool (second start)", tHand);
-    printRow("bare hand-over", bHand);
+    printRow("bare hand-over, GL off", bHand);
     printRatio("tool / bare", tHand, bHand, "<= 1.30");
     std::printf("  %-22s %9.2f\n", "per-round ratio", bench::median(handPairs));
 
-    if (tool.failures || bare.failures || handFailures)
-        std::printf("\nfailed runs: tool %d, bare dialog %d, hand-over %d\n", tool.failures, bare.failures,
-                    handFailures);
+    const int failures = tool.failures + bare.failures + floor.failures + handFailures;
+    if (failures)
+        std::printf("\nfailed runs: tool %d, bare dialog %d, bare dialog with GL off %d, hand-over %d\n",
+                    tool.failures, bare.failures, floor.failures, handFailures);
     std::printf("per-run figures: %s/runs.csv\n", o.out.c_str());
-    return (tool.failures || bare.failures || handFailures) ? 1 : 0;
+    return failures ? 1 : 0;
 }

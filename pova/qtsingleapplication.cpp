@@ -6,10 +6,11 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
+
+#include <algorithm>
 
 static void initPovaResources()
 {
@@ -24,14 +25,21 @@ namespace {
 // constructor does. libxcb 1.16 and later (Debian 13) read "unix:" as the
 // start of a socket's path, so "unix:0", the local display 0 to older ones,
 // reaches no server; ":0" is that display to every libxcb, and to the
-// processes started from here.
+// processes started from here. Spelled out rather than a regular
+// expression: this runs on every start, and the first pattern compiled would
+// cost the start its compiler and a third of a MiB.
 int &beforePlatform(int &argc)
 {
     const QByteArray display = qgetenv("DISPLAY");
-    static const QRegularExpression numbered(QStringLiteral("^unix(:[0-9]+(\\.[0-9]+)?)$"));
-    const QRegularExpressionMatch local = numbered.match(QString::fromLatin1(display));
-    if (local.hasMatch())
-        qputenv("DISPLAY", local.captured(1).toLatin1());
+    if (display.startsWith("unix:")) {
+        const QByteArray local = display.mid(4);
+        const auto digits = [](const QByteArray &part) {
+            return !part.isEmpty() && std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+        };
+        const QList<QByteArray> parts = local.mid(1).split('.');
+        if (parts.size() <= 2 && std::all_of(parts.begin(), parts.end(), digits))
+            qputenv("DISPLAY", local);
+    }
     return argc;
 }
 

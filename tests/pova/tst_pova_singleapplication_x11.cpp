@@ -211,6 +211,7 @@ void SingleApplicationX11Test::startsMeetOnlyOnTheirOwnDisplay_data()
     QTest::newRow("same name") << m_display << true;
     QTest::newRow("with screen number") << m_display + QLatin1String(".0") << true;
     QTest::newRow("through unix:") << QLatin1String("unix:") + number << true;
+    QTest::newRow("through unix: with screen number") << QLatin1String("unix:") + number + QLatin1String(".0") << true;
     QTest::newRow("another display") << m_otherDisplay << false;
 }
 
