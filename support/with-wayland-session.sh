@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Runs a command in a private headless Wayland session, then ends it.
+#   with-wayland-session.sh [--second] COMMAND [ARG...]
+#
+# The session: sway on a headless output of 1280x800 with a private
+# configuration, and wayvnc, which turns RFB pointer and key events from the
+# unix socket $UBEX_VNC_SOCKET into a virtual pointer and keyboard (a headless
+# seat has neither). The command gets WAYLAND_DISPLAY as the socket's full
+# path, SWAYSOCK for swaymsg, and XDG_RUNTIME_DIR, the directory both live
+# in. --second starts another compositor in the same directory, for the same
+# user, and names its socket in UBEX_SECOND_WAYLAND_DISPLAY.
+#
+# sway does not run as root. Run by root (as CI is), the session and the
+# command run as nobody, with a runtime directory and a home of their own
+# that only nobody can enter: a Wayland socket is reached by its owner, and
+# moving the command over is simpler than opening the compositor's
+# directory to another user. The command must be readable by nobody.
+set -eu
+
+second=no
+if [ "${1:-}" = --second ]; then
+    second=yes
+    shift
+fi
+
+workdir=$(mktemp -d "${TMPDIR:-/tmp}/wayland-session.XXXXXX")
+chmod 0755 "$workdir"
+runtime="$workdir/runtime"
+home="$workdir/home"
+# What the session's own processes write: their socket names, wayvnc's socket.
+state="$workdir/state"
+mkdir -m 0700 "$runtime" "$home" "$state"
+
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+    chown 65534:65534 "$runtime" "$home" "$state"
+    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups --inh-caps=-all)
+fi
+
+pids=()
+cleanup() {
+    # Only what this script started, by its process id, the last started
+    # first. Whatever they exit with, every one of them is ended.
+    set +e
+    local i
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[$i]}" 2>/dev/null
+        wait "${pids[$i]}" 2>/dev/null
+    done
+    rm -rf "$workdir"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# No bar, no idle, no Xwayland, no borders, so that a window's geometry is
+# its surface's; a request to activate a window with a valid token focuses it.
+# Each compositor writes its socket names where this script finds them.
+write_config() {
+    cat >"$workdir/sway-$1.conf" <<CONF
+xwayland disable
+focus_on_window_activation focus
+default_border none
+default_floating_border none
+focus_follows_mouse no
+output HEADLESS-1 resolution 1280x800 position 0 0
+exec printf '%s\n%s\n' "\$WAYLAND_DISPLAY" "\$SWAYSOCK" > "$state/names-$1.tmp" && mv "$state/names-$1.tmp" "$state/names-$1"
+CONF
+}
+
+session_env=(env -i PATH="$PATH" HOME="$home" XDG_RUNTIME_DIR="$runtime" LANG=C.UTF-8)
+
+start_compositor() {
+    write_config "$1"
+    "${session_env[@]}" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+        "${as_user[@]}" sway --config "$workdir/sway-$1.conf" >"$workdir/sway-$1.log" 2>&1 &
+    pids+=($!)
+    local pid=$!
+    for _ in $(seq 1 200); do
+        [ -s "$state/names-$1" ] && return 0
+        kill -0 "$pid" 2>/dev/null || { cat "$workdir/sway-$1.log" >&2; exit 1; }
+        sleep 0.05
+    done
+    echo "sway did not start" >&2
+    cat "$workdir/sway-$1.log" >&2
+    exit 1
+}
+
+start_compositor first
+wayland_display="$runtime/$(sed -n 1p "$state/names-first")"
+swaysock=$(sed -n 2p "$state/names-first")
+
+# wayvnc reads no configuration but this empty one; its socket is in the
+# work directory, which only this run uses.
+: >"$workdir/wayvnc.conf"
+vnc_socket="$state/vnc"
+"${session_env[@]}" WAYLAND_DISPLAY="$wayland_display" "${as_user[@]}" \
+    wayvnc --config="$workdir/wayvnc.conf" --unix-socket "$vnc_socket" >"$workdir/wayvnc.log" 2>&1 &
+pids+=($!)
+vnc_pid=$!
+for _ in $(seq 1 200); do
+    [ -S "$vnc_socket" ] && break
+    kill -0 "$vnc_pid" 2>/dev/null || { cat "$workdir/wayvnc.log" >&2; exit 1; }
+    sleep 0.05
+done
+[ -S "$vnc_socket" ] || { echo "wayvnc did not start" >&2; cat "$workdir/wayvnc.log" >&2; exit 1; }
+
+second_display=""
+if [ $second = yes ]; then
+    start_compositor second
+    second_display="$runtime/$(sed -n 1p "$state/names-second")"
+fi
+
+# The command's own process, not exec'd: the trap above must still end the
+# session when it returns. dbus-run-session gives it a session bus of its
+# own, as a desktop session has. Everything else of the caller's environment
+# goes along; an X display does not.
+status=0
+env -u DISPLAY HOME="$home" XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$wayland_display" SWAYSOCK="$swaysock" \
+    UBEX_VNC_SOCKET="$vnc_socket" UBEX_SECOND_WAYLAND_DISPLAY="$second_display" \
+    "${as_user[@]}" dbus-run-session -- "$@" || status=$?
+exit $status
