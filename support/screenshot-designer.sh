@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Screenshot of Qt Designer with the library's widgets, for the README:
+# Designer on a private X session, the built plugin found through
+# QT_PLUGIN_PATH, the test form (all three widgets) open, the widget box
+# filtered down to the "zunt" group and the colour label's properties shown.
+#   screenshot-designer.sh [BUILD_DIR] [PNG]
+# BUILD_DIR defaults to $BUILD_DIR or build/, PNG to docs/images/designer.png.
+# Needs Designer itself (qttools5-dev-tools, qt6-tools-dev-tools for a Qt 6
+# build) and xdotool and imagemagick, which install-deps.sh installs.
+set -eu
+top=$(cd "$(dirname "$0")/.." && pwd)
+
+if [ "${1:-}" = --inside ]; then
+    build=$2 shot=$3 designer=$4
+    # Designer keeps its window layout and recent files in its settings: a
+    # fresh home each time, so the picture is always the same and nobody's
+    # own settings are read or changed.
+    home=$(mktemp -d "${TMPDIR:-/tmp}/designer-home.XXXXXX")
+    QT_PLUGIN_PATH="$build/plugins" HOME="$home" XDG_CONFIG_HOME="$home/.config" \
+        "$designer" "$top/tests/designer/form/zuntform.ui" >"$home/designer.log" 2>&1 &
+    designer_pid=$!
+    end_designer() {
+        local status=$?
+        kill "$designer_pid" 2>/dev/null || true
+        wait "$designer_pid" 2>/dev/null || true
+        rm -rf "$home"
+        exit "$status"
+    }
+    trap end_designer EXIT
+
+    window=""
+    for _ in $(seq 1 200); do
+        window=$(xdotool search --onlyvisible --pid "$designer_pid" --name '^Qt Designer' 2>/dev/null | head -n1 || true)
+        [ -n "$window" ] && break
+        kill -0 "$designer_pid" 2>/dev/null || { cat "$home/designer.log" >&2; exit 1; }
+        sleep 0.05
+    done
+    [ -n "$window" ] || { echo "Designer's window did not appear" >&2; exit 1; }
+    xdotool windowsize --sync "$window" 1280 780 windowmove --sync "$window" 0 0
+    sleep 1 # the docks settle after the first show
+
+    # The places below are those of Designer's default layout at 1280 x 780.
+    # The widget box filter (top left), then the label in the object
+    # inspector (top right), then the end of its property list.
+    xdotool mousemove --sync 128 116 click 1 type --delay 50 zunt
+    xdotool mousemove --sync 826 181 click 1
+    xdotool mousemove --sync 840 440 click 1 key End
+    sleep 0.5
+    import -window root "$shot"
+    echo "screenshot: $shot"
+    exit 0
+fi
+
+build=${1:-${BUILD_DIR:-$top/build}}
+shot=${2:-$top/docs/images/designer.png}
+[ -f "$build/CMakeCache.txt" ] || { echo "no build in $build" >&2; exit 1; }
+major=$(sed -n 's/^QT_MAJOR_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
+designer=${DESIGNER:-/usr/lib/qt${major:-5}/bin/designer}
+[ -x "$designer" ] || { echo "no Designer at $designer (qttools5-dev-tools / qt6-tools-dev-tools)" >&2; exit 1; }
+[ -n "$(find "$build/plugins/designer" -name '*.so' 2>/dev/null)" ] ||
+    { echo "no Designer plugin in $build/plugins/designer: build the target zunt_designer" >&2; exit 1; }
+mkdir -p "$(dirname "$shot")"
+shot=$(cd "$(dirname "$shot")" && pwd)/$(basename "$shot")
+exec "$top/support/with-xsession.sh" "$0" --inside "$build" "$shot" "$designer"
