@@ -15,6 +15,13 @@ namespace {
 
 const QString ToolTitle = QStringLiteral("UBEX运维工具");
 
+// Whether the process has a file whose name contains @p part mapped.
+bool maps(qint64 pid, const QByteArray &part)
+{
+    QFile file(QStringLiteral("/proc/%1/maps").arg(pid));
+    return file.open(QIODevice::ReadOnly) && file.readAll().contains(part);
+}
+
 } // namespace
 
 class WaylandTest : public QObject
@@ -23,6 +30,7 @@ class WaylandTest : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void showsAtItsSizeWithItsTitle_data();
     void showsAtItsSizeWithItsTitle();
 
 private:
@@ -48,11 +56,26 @@ QJsonObject WaylandTest::waitForWindow(ToolRun &run)
     return window;
 }
 
+void WaylandTest::showsAtItsSizeWithItsTitle_data()
+{
+    QTest::addColumn<QString>("integration");
+    QTest::addColumn<bool>("glLoaded");
+    // A widgets-only window draws into shared memory: no EGL, no GL driver.
+    QTest::newRow("by itself") << QString() << false;
+    // The user's own choice wins, with all it loads.
+    QTest::newRow("user chose wayland-egl") << QStringLiteral("wayland-egl") << true;
+}
+
 void WaylandTest::showsAtItsSizeWithItsTitle()
 {
+    QFETCH(QString, integration);
+    QFETCH(bool, glLoaded);
     QTemporaryDir runtime;
     QVERIFY(makePrivateRuntimeDir(runtime));
-    ToolRun tool(runtime);
+    QProcessEnvironment env;
+    if (!integration.isNull())
+        env.insert(QStringLiteral("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"), integration);
+    ToolRun tool(runtime, env);
     tool.start();
     QVERIFY2(tool.waitForWindow(), qPrintable(tool.log()));
     const QJsonObject window = waitForWindow(tool);
@@ -64,6 +87,8 @@ void WaylandTest::showsAtItsSizeWithItsTitle()
     QVERIFY2(QRect(0, 0, 1280, 800).contains(rect(window)), qPrintable(QString::number(rect(window).x())));
     // Said nothing but its start-up: no warning from the platform.
     QCOMPARE(recorded(tool.lines()), qtStartLines() + windowLines());
+    QCOMPARE(maps(tool.process().processId(), "libqt-plugin-wayland-egl"), glLoaded);
+    QCOMPARE(maps(tool.process().processId(), "libEGL_mesa"), glLoaded);
 }
 
 QTEST_GUILESS_MAIN(WaylandTest)
