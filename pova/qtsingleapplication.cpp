@@ -3,6 +3,7 @@
 #include "localpeer.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QPointer>
@@ -58,8 +59,17 @@ QString displayName()
             display.truncate(dot);
         return QLatin1String("x11") + display;
     }
-    if (platform.startsWith(QLatin1String("wayland")))
-        return QLatin1String("wayland") + QString::fromLocal8Bit(qgetenv("WAYLAND_DISPLAY"));
+    if (platform.startsWith(QLatin1String("wayland"))) {
+        // The socket as a client library finds it: no name is "wayland-0", a
+        // full path is the socket itself, any other name lives in the runtime
+        // directory. So "wayland-1" and "$XDG_RUNTIME_DIR/wayland-1" meet.
+        QString socket = QString::fromLocal8Bit(qgetenv("WAYLAND_DISPLAY"));
+        if (socket.isEmpty())
+            socket = QStringLiteral("wayland-0");
+        if (!socket.startsWith(QLatin1Char('/')))
+            socket = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")) + QLatin1Char('/') + socket;
+        return QLatin1String("wayland") + QDir::cleanPath(socket);
+    }
     return platform;
 }
 

@@ -8,7 +8,8 @@
 # seat has neither). The command gets WAYLAND_DISPLAY as the socket's full
 # path, SWAYSOCK for swaymsg, and XDG_RUNTIME_DIR, the directory both live
 # in. --second starts another compositor in the same directory, for the same
-# user, and names its socket in UBEX_SECOND_WAYLAND_DISPLAY.
+# user, and names its socket in UBEX_SECOND_WAYLAND_DISPLAY and its IPC
+# socket in UBEX_SECOND_SWAYSOCK.
 #
 # sway does not run as root. Run by root (as CI is), the session and the
 # command run as nobody, with a runtime directory and a home of their own
@@ -105,9 +106,11 @@ done
 [ -S "$vnc_socket" ] || { echo "wayvnc did not start" >&2; cat "$workdir/wayvnc.log" >&2; exit 1; }
 
 second_display=""
+second_swaysock=""
 if [ $second = yes ]; then
     start_compositor second
     second_display="$runtime/$(sed -n 1p "$state/names-second")"
+    second_swaysock=$(sed -n 2p "$state/names-second")
 fi
 
 # The command's own process, not exec'd: the trap above must still end the
@@ -117,5 +120,6 @@ fi
 status=0
 env -u DISPLAY HOME="$home" XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$wayland_display" SWAYSOCK="$swaysock" \
     UBEX_VNC_SOCKET="$vnc_socket" UBEX_SECOND_WAYLAND_DISPLAY="$second_display" \
+    UBEX_SECOND_SWAYSOCK="$second_swaysock" \
     "${as_user[@]}" dbus-run-session -- "$@" || status=$?
 exit $status

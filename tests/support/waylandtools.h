@@ -19,11 +19,17 @@
 
 namespace waylandtools {
 
-/** The compositor's whole tree of outputs, workspaces and windows, or an empty object. */
-inline QJsonObject tree()
+/**
+ * The compositor's whole tree of outputs, workspaces and windows, or an
+ * empty object; that of the compositor at IPC socket @p swaysock if given.
+ */
+inline QJsonObject tree(const QString &swaysock = QString())
 {
     QProcess swaymsg;
-    swaymsg.start(QStringLiteral("swaymsg"), {QStringLiteral("-r"), QStringLiteral("-t"), QStringLiteral("get_tree")});
+    QStringList arguments{QStringLiteral("-r"), QStringLiteral("-t"), QStringLiteral("get_tree")};
+    if (!swaysock.isEmpty())
+        arguments << QStringLiteral("-s") << swaysock;
+    swaymsg.start(QStringLiteral("swaymsg"), arguments);
     if (!swaymsg.waitForFinished(5000)) {
         swaymsg.kill();
         swaymsg.waitForFinished();
@@ -45,11 +51,11 @@ inline QList<QJsonObject> windows(const QJsonObject &node)
     return found;
 }
 
-/** The windows of process @p pid on the compositor. */
-inline QList<QJsonObject> windowsOfProcess(qint64 pid)
+/** The windows of process @p pid on the compositor (at @p swaysock). */
+inline QList<QJsonObject> windowsOfProcess(qint64 pid, const QString &swaysock = QString())
 {
     QList<QJsonObject> mine;
-    for (const QJsonObject &window : windows(tree())) {
+    for (const QJsonObject &window : windows(tree(swaysock))) {
         if (window.value(QLatin1String("pid")).toInt() == pid)
             mine << window;
     }
@@ -57,9 +63,9 @@ inline QList<QJsonObject> windowsOfProcess(qint64 pid)
 }
 
 /** The one window of process @p pid, or an empty object while it has none (or several). */
-inline QJsonObject windowOfProcess(qint64 pid)
+inline QJsonObject windowOfProcess(qint64 pid, const QString &swaysock = QString())
 {
-    const QList<QJsonObject> mine = windowsOfProcess(pid);
+    const QList<QJsonObject> mine = windowsOfProcess(pid, swaysock);
     return mine.size() == 1 ? mine.first() : QJsonObject();
 }
 

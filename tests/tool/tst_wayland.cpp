@@ -32,10 +32,12 @@ private Q_SLOTS:
     void initTestCase();
     void showsAtItsSizeWithItsTitle_data();
     void showsAtItsSizeWithItsTitle();
+    void startsMeetOnlyOnTheirOwnCompositor_data();
+    void startsMeetOnlyOnTheirOwnCompositor();
 
 private:
-    // Waits for the one window of @p run on the compositor.
-    QJsonObject waitForWindow(ToolRun &run);
+    // Waits for the one window of @p run on the compositor (at @p swaysock).
+    QJsonObject waitForWindow(ToolRun &run, const QString &swaysock = QString());
 };
 
 void WaylandTest::initTestCase()
@@ -46,11 +48,11 @@ void WaylandTest::initTestCase()
     QVERIFY2(!tree().isEmpty(), "the compositor does not answer");
 }
 
-QJsonObject WaylandTest::waitForWindow(ToolRun &run)
+QJsonObject WaylandTest::waitForWindow(ToolRun &run, const QString &swaysock)
 {
     QJsonObject window;
     QTest::qWaitFor([&] {
-        window = windowOfProcess(run.process().processId());
+        window = windowOfProcess(run.process().processId(), swaysock);
         return !window.isEmpty() || run.process().state() == QProcess::NotRunning;
     }, 10000);
     return window;
@@ -89,6 +91,60 @@ void WaylandTest::showsAtItsSizeWithItsTitle()
     QCOMPARE(recorded(tool.lines()), qtStartLines() + windowLines());
     QCOMPARE(maps(tool.process().processId(), "libqt-plugin-wayland-egl"), glLoaded);
     QCOMPARE(maps(tool.process().processId(), "libEGL_mesa"), glLoaded);
+}
+
+void WaylandTest::startsMeetOnlyOnTheirOwnCompositor_data()
+{
+    QTest::addColumn<QString>("firstDisplay");
+    QTest::addColumn<QString>("laterDisplay");
+    QTest::addColumn<bool>("meet");
+    const QString full = qEnvironmentVariable("WAYLAND_DISPLAY");
+    const QString name = QFileInfo(full).fileName();
+    // A name is looked up in the runtime directory: both name one compositor.
+    QTest::newRow("name, then full path") << name << full << true;
+    QTest::newRow("full path, then name") << full << name << true;
+    // The same user's second compositor, in the same runtime directory.
+    QTest::newRow("another compositor") << full << qEnvironmentVariable("UBEX_SECOND_WAYLAND_DISPLAY") << false;
+}
+
+void WaylandTest::startsMeetOnlyOnTheirOwnCompositor()
+{
+    QFETCH(QString, firstDisplay);
+    QFETCH(QString, laterDisplay);
+    QFETCH(bool, meet);
+    QVERIFY2(!laterDisplay.isEmpty() && !qEnvironmentVariableIsEmpty("UBEX_SECOND_SWAYSOCK"),
+             "needs the session's second compositor");
+
+    // Both starts use the session's runtime directory, where the sockets are.
+    QTemporaryDir unused;
+    QProcessEnvironment firstEnv;
+    firstEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    QProcessEnvironment laterEnv = firstEnv;
+    firstEnv.insert(QStringLiteral("WAYLAND_DISPLAY"), firstDisplay);
+    laterEnv.insert(QStringLiteral("WAYLAND_DISPLAY"), laterDisplay);
+
+    ToolRun first(unused, firstEnv);
+    first.start();
+    QVERIFY2(first.waitForWindow(), qPrintable(first.log()));
+    QVERIFY(!waitForWindow(first).isEmpty());
+
+    ToolRun later(unused, laterEnv);
+    later.start();
+    if (meet) {
+        QVERIFY(later.process().waitForFinished(10000));
+        QCOMPARE(later.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(later.process().exitCode(), 0);
+        QCOMPARE(later.lines(), QStringList{HandOver});
+    } else {
+        QVERIFY2(later.waitForWindow(), qPrintable(later.log()));
+        const QJsonObject window = waitForWindow(later, qEnvironmentVariable("UBEX_SECOND_SWAYSOCK"));
+        QVERIFY2(!window.isEmpty(), qPrintable(later.log()));
+        QCOMPARE(window.value(QLatin1String("name")).toString(), ToolTitle);
+        QCOMPARE(later.process().state(), QProcess::Running);
+    }
+    // The first one's window stays where it is, the only one on its compositor.
+    QCOMPARE(first.process().state(), QProcess::Running);
+    QCOMPARE(windowsOfProcess(first.process().processId()).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(WaylandTest)
