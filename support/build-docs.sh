@@ -3,18 +3,29 @@
 # $DOCS_BUILD_DIR): HTML in docs/html/ and the Qt help file docs/zunt.qch
 # (docs/zunt-qt6.qch for Qt 6). Every Doxygen warning, such as an
 # undocumented public member or a reference that leads nowhere, fails it.
+# Then installs the docs alone into a temporary prefix and checks that the
+# HTML and the help file land where the documentation package expects them.
 #   build-docs.sh [CMAKE-ARGUMENT...]     e.g. build-docs.sh -DQT_MAJOR_VERSION=6
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${DOCS_BUILD_DIR:-$top/build-docs}
 deps=(--docs)
+qt=5
 for argument in "$@"; do
-    case $argument in -DQT_MAJOR_VERSION=6) deps+=(--qt6) ;; esac
+    case $argument in -DQT_MAJOR_VERSION=6) deps+=(--qt6); qt=6 ;; esac
 done
 "$top/support/install-deps.sh" "${deps[@]}"
-cmake -S "$top" -B "$build" -G Ninja -DBUILD_TESTING=OFF "$@" >/dev/null
+cmake -S "$top" -B "$build" -G Ninja -DBUILD_TESTING=OFF -DZUNT_BUILD_DOCS=ON "$@" >/dev/null
 cmake --build "$build" --target docs
-qch=$(find "$build/docs" -maxdepth 1 -name '*.qch')
-[ -s "$build/docs/html/index.html" ] && [ -n "$qch" ] || { echo "build-docs.sh: no HTML or no Qt help file" >&2; exit 1; }
+
+name=zunt
+[ $qt = 5 ] || name=zunt-qt$qt
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/zunt-docs.XXXXXX")
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --component docs --prefix "$prefix" >/dev/null
+fail() { echo "build-docs.sh: $*" >&2; exit 1; }
+[ -s "$prefix/share/doc/lib$name-doc/html/index.html" ] || fail "no share/doc/lib$name-doc/html/index.html installed"
+[ -s "$prefix/share/qt$qt/doc/$name.qch" ] || fail "no share/qt$qt/doc/$name.qch installed"
+[ -z "$(find "$prefix" -name '*.qhp')" ] || fail "the help project was installed with the pages"
 echo "HTML: $build/docs/html/index.html"
-echo "Qt help file: $qch"
+echo "Qt help file: $build/docs/$name.qch"
