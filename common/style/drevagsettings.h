@@ -29,9 +29,11 @@ class DrevaGsettingsPrivate;
  * a schema installed later is not picked up until the next start.
  *
  * The instance lives on the main thread. Changes arrive through GLib's main
- * context, which Qt's event loop dispatches, so fontSizeChange() is only
- * emitted while the main thread's event loop runs, and it is emitted on that
- * thread. Use the watcher from the main thread only.
+ * context, which Qt's event loop dispatches (with Qt's GLib-based event
+ * dispatcher, the default on Linux; not with \c QT_NO_GLIB set), so
+ * fontSizeChange() is only emitted while the main thread's event loop runs,
+ * and it is emitted on that thread. Use the watcher from the main thread
+ * only.
  *
  * Following the size with a label of one's own:
  * \code

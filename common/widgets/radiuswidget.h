@@ -17,8 +17,9 @@ namespace zunt {
  * update() to show a change on a visible panel.
  *
  * The rectangle covers the whole widget, antialiased and without an outline;
- * outside its corners the panel paints nothing, so what lies beneath shows
- * through. Child widgets and layouts sit on it as on any QWidget.
+ * outside its corners the panel paints nothing, so in a parent widget what
+ * lies beneath shows through. Child widgets and layouts sit on it as on any
+ * QWidget.
  *
  * The colour comes from the application palette (QGuiApplication::palette())
  * at each paint, not from the panel's own palette: panels follow the theme
