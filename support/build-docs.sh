@@ -2,7 +2,8 @@
 # Builds the library's reference documentation into build-docs/ (or
 # $DOCS_BUILD_DIR): HTML in docs/html/ and the Qt help file docs/zunt.qch
 # (docs/zunt-qt6.qch for Qt 6). Every Doxygen warning, such as an
-# undocumented public member or a reference that leads nowhere, fails it.
+# undocumented public member or a \ref or #name link that leads nowhere,
+# fails it.
 # Then installs the docs alone into a temporary prefix and checks that the
 # HTML and the help file land where the documentation package expects them.
 #   build-docs.sh [CMAKE-ARGUMENT...]     e.g. build-docs.sh -DQT_MAJOR_VERSION=6
