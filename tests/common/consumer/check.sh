@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix, builds a consumer against that
 # prefix alone, runs it and checks what it prints.
-#   check.sh BUILD_DIR PACKAGE [COMPILER_FLAGS]
+#   check.sh BUILD_DIR PACKAGE [COMPILER_FLAGS [DESIGNER_PLUGIN]]
 # PACKAGE is the CMake package the build installs: zunt, or zunt-qt6.
+# DESIGNER_PLUGIN is where the Designer plugin installs, relative to the
+# prefix; empty when the build has none.
 set -eu
 build=$1
 package_name=$2
 flags=${3:-}
+designer_plugin=${4:-}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/zunt-consumer.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -19,6 +22,10 @@ case $package_name in
 esac
 [ -f "$work/prefix/$headers/zunt.h" ] || { echo "no $headers/zunt.h installed" >&2; exit 1; }
 [ -n "$(find "$work/prefix" -name "lib$package_name.a")" ] || { echo "no lib$package_name.a installed" >&2; exit 1; }
+if [ -n "$designer_plugin" ] && [ ! -f "$work/prefix/$designer_plugin" ]; then
+    echo "no Designer plugin at $designer_plugin" >&2
+    exit 1
+fi
 # The package asks its users for what they need and no more: Qt's bus module
 # is the tool's business, not the library's.
 package=$(find "$work/prefix" -path "*/cmake/$package_name/*.cmake")
