@@ -3,17 +3,26 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QThread>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+// The socket is plain POSIX under a QSocketNotifier rather than Qt's local
+// socket classes: those live in Qt Network, whose dependencies (proxy
+// resolution, and through it an HTTP client and two TLS stacks with Debian's
+// Qt 6) would cost every start several MiB and milliseconds for a few bytes
+// over a Unix socket.
 
 namespace pova {
 
@@ -26,17 +35,62 @@ constexpr int FrameHeaderBytes = 8;
 // How long a later start waits between attempts while the first instance
 // holds the lock but is not listening yet.
 constexpr int ConnectRetryMs = 10;
+// A full descriptor table would wake the listener for the same connection
+// again and again; it rests this long instead.
+constexpr int AcceptRestMs = 100;
 
-bool peerIsSameUser(QLocalSocket *socket)
+bool peerIsSameUser(int fd)
 {
     ucred credentials{};
     socklen_t length = sizeof credentials;
-    if (getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
         return false;
     return credentials.uid == getuid();
 }
 
+// The socket's address, or false when the path does not fit one.
+bool socketAddress(const QString &path, sockaddr_un *address)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    *address = sockaddr_un{};
+    address->sun_family = AF_UNIX;
+    if (encoded.isEmpty() || size_t(encoded.size()) >= sizeof address->sun_path)
+        return false;
+    std::memcpy(address->sun_path, encoded.constData(), size_t(encoded.size()));
+    return true;
+}
+
+// Linux releases the descriptor even when close() is interrupted, so it is
+// never closed twice.
+void closeDescriptor(int fd)
+{
+    ::close(fd);
+}
+
+// Waits for @p events on @p fd until @p deadline; false once the time is up.
+bool waitFor(int fd, short events, const QDeadlineTimer &deadline)
+{
+    for (;;) {
+        pollfd item{fd, events, 0};
+        const int rc = ::poll(&item, 1, int(qMax<qint64>(deadline.remainingTime(), 0)));
+        if (rc > 0)
+            return true;
+        if (rc == 0 || errno != EINTR || deadline.hasExpired())
+            return false;
+    }
+}
+
 } // namespace
+
+struct LocalPeer::Client {
+    // Never reused, so a late timer or notifier finds its client gone
+    // rather than another one at the same address.
+    quint64 serial = 0;
+    int fd = -1;
+    QSocketNotifier *notifier = nullptr;
+    QByteArray buffer;
+    bool ended = false;
+};
 
 LocalPeer::LocalPeer(const QString &runtimeDir, const QString &id, QObject *parent)
     : QObject(parent)
@@ -53,8 +107,11 @@ LocalPeer::LocalPeer(const QString &runtimeDir, const QString &id, QObject *pare
 
 LocalPeer::~LocalPeer()
 {
-    if (m_server) {
-        m_server->close();
+    while (!m_clients.isEmpty())
+        drop(m_clients.first());
+    if (m_listenFd >= 0) {
+        delete m_listenNotifier;
+        closeDescriptor(m_listenFd);
         // Removed while the lock is still held, so no new first instance can
         // have put its own socket there yet.
         QFile::remove(m_socketPath);
@@ -97,26 +154,43 @@ bool LocalPeer::electOrJoin()
 
 void LocalPeer::listen()
 {
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    sockaddr_un address;
+    if (!socketAddress(m_socketPath, &address))
+        return;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return;
     // Only the lock holder ever creates or removes the socket, so whatever
     // is there now was left by a holder that has died.
-    QLocalServer::removeServer(m_socketPath);
-    if (!m_server->listen(m_socketPath)) {
-        delete m_server;
-        m_server = nullptr;
+    ::unlink(address.sun_path);
+    // Read and write for the user alone. In the moment between bind and
+    // chmod the directory keeps everyone else out, and each peer's user is
+    // checked on accepting it anyway.
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
+        || ::chmod(address.sun_path, S_IRUSR | S_IWUSR) != 0 || ::listen(fd, MaxPendingConnections) != 0) {
+        closeDescriptor(fd);
         return;
     }
-    m_server->setMaxPendingConnections(MaxPendingConnections);
-    connect(m_server, &QLocalServer::newConnection, this, &LocalPeer::acceptConnections);
+    m_listenFd = fd;
+    m_listenNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(m_listenNotifier, &QSocketNotifier::activated, this, &LocalPeer::acceptConnections);
 }
 
 void LocalPeer::acceptConnections()
 {
-    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        if (!peerIsSameUser(socket)) {
-            socket->abort();
-            socket->deleteLater();
+    for (;;) {
+        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                m_listenNotifier->setEnabled(false);
+                QTimer::singleShot(AcceptRestMs, m_listenNotifier, [this] { m_listenNotifier->setEnabled(true); });
+            }
+            return;
+        }
+        if (!peerIsSameUser(fd)) {
+            closeDescriptor(fd);
             continue;
         }
         // At the limit the longest-connected client goes, not the newcomer:
@@ -125,50 +199,86 @@ void LocalPeer::acceptConnections()
         // lose a message its sender already counts as handed over.
         if (m_clients.size() >= MaxPendingConnections)
             drop(m_clients.first());
-        m_clients.append(socket);
-        connect(socket, &QLocalSocket::disconnected, this, [this, socket] { drop(socket); });
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrame(socket); });
+        auto *client = new Client;
+        client->serial = ++m_lastSerial;
+        client->fd = fd;
+        client->notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+        m_clients.append(client);
+        const quint64 serial = client->serial;
+        connect(client->notifier, &QSocketNotifier::activated, this, [this, serial] {
+            if (Client *c = findClient(serial))
+                readFrame(c);
+        });
         // A client that says nothing, or never finishes, is cut off.
-        QTimer::singleShot(IdleDropMs, socket, [this, socket] { drop(socket); });
-        // Qt stops reading from the kernel once this much is buffered, so an
-        // endless stream costs no more than one message.
-        socket->setReadBufferSize(FrameHeaderBytes + MaxMessageBytes);
-        readFrame(socket);
+        QTimer::singleShot(IdleDropMs, this, [this, serial] {
+            if (Client *c = findClient(serial))
+                drop(c);
+        });
+        readFrame(client);
     }
 }
 
-void LocalPeer::drop(QLocalSocket *socket)
+LocalPeer::Client *LocalPeer::findClient(quint64 serial) const
 {
-    m_clients.removeOne(socket);
-    // Cut off first: abort() reports the disconnection, which must not come back here.
-    socket->disconnect(this);
-    socket->abort();
-    socket->deleteLater();
+    const auto found = std::find_if(m_clients.cbegin(), m_clients.cend(),
+                                    [serial](const Client *c) { return c->serial == serial; });
+    return found == m_clients.cend() ? nullptr : *found;
 }
 
-void LocalPeer::readFrame(QLocalSocket *socket)
+void LocalPeer::drop(Client *client)
 {
-    if (socket->bytesAvailable() < FrameHeaderBytes)
-        return;
+    m_clients.removeOne(client);
+    // Silenced before its descriptor closes, deleted later: it may be the
+    // notifier whose signal is being delivered right now.
+    client->notifier->setEnabled(false);
+    client->notifier->deleteLater();
+    closeDescriptor(client->fd);
+    delete client;
+}
 
-    char header[FrameHeaderBytes];
-    socket->peek(header, FrameHeaderBytes);
-    const quint32 length = qFromBigEndian<quint32>(header + 4);
-    if (memcmp(header, FrameMagic, sizeof FrameMagic) != 0 || length > quint32(MaxMessageBytes)) {
-        drop(socket);
+void LocalPeer::readFrame(Client *client)
+{
+    // Never more than one whole frame is buffered, so an endless stream
+    // costs no more than one message.
+    constexpr int Limit = FrameHeaderBytes + MaxMessageBytes;
+    char chunk[4096];
+    while (!client->ended && client->buffer.size() < Limit) {
+        const ssize_t n = ::read(client->fd, chunk, size_t(std::min<int>(Limit - client->buffer.size(), sizeof chunk)));
+        if (n > 0) {
+            client->buffer.append(chunk, int(n));
+        } else if (n == 0) {
+            client->ended = true;
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            break;
+        } else if (errno != EINTR) {
+            drop(client);
+            return;
+        }
+    }
+
+    const QByteArray &buffer = client->buffer;
+    if (buffer.size() < FrameHeaderBytes) {
+        if (client->ended)
+            drop(client);
         return;
     }
-    if (socket->bytesAvailable() < FrameHeaderBytes + qint64(length))
+    const quint32 length = qFromBigEndian<quint32>(buffer.constData() + 4);
+    if (std::memcmp(buffer.constData(), FrameMagic, sizeof FrameMagic) != 0 || length > quint32(MaxMessageBytes)) {
+        drop(client);
         return;
+    }
+    if (buffer.size() < FrameHeaderBytes + int(length)) {
+        if (client->ended)
+            drop(client);
+        return;
+    }
 
-    socket->skip(FrameHeaderBytes);
     // The text ends at a NUL byte, if the frame holds one; nothing after it
     // is read.
-    const QByteArray payload = socket->read(length);
-    const QString message =
-        QString::fromUtf8(payload.constData(), int(qstrnlen(payload.constData(), uint(payload.size()))));
+    const char *payload = buffer.constData() + FrameHeaderBytes;
+    const QString message = QString::fromUtf8(payload, int(qstrnlen(payload, length)));
     // One message per connection: whatever follows is not read.
-    drop(socket);
+    drop(client);
     Q_EMIT messageReceived(message);
 }
 
@@ -187,27 +297,55 @@ bool LocalPeer::sendMessage(const QString &message, int timeout)
     frame.append(length, sizeof length);
     frame.append(payload);
 
+    sockaddr_un address;
+    if (!socketAddress(m_socketPath, &address))
+        return false;
+
     const QDeadlineTimer deadline(qMax(timeout, 0));
-    QLocalSocket socket;
+    int fd = -1;
     for (;;) {
-        socket.connectToServer(m_socketPath);
-        if (socket.waitForConnected(int(qMax<qint64>(deadline.remainingTime(), 1))))
+        fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0)
+            return false;
+        // A Unix socket connects at once or not at all: EAGAIN is a full
+        // backlog, ENOENT and ECONNREFUSED a first instance that holds the
+        // lock but is still setting up its listener. All are tried again
+        // until the time is up.
+        int rc;
+        do {
+            rc = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address);
+        } while (rc != 0 && errno == EINTR);
+        if (rc == 0)
             break;
-        // The first instance may hold the lock and still be setting up its
-        // listener: try again until the time is up.
+        const int error = errno;
+        closeDescriptor(fd);
+        if (error != EAGAIN && error != ENOENT && error != ECONNREFUSED)
+            return false;
         if (deadline.hasExpired())
             return false;
-        QThread::msleep(quint64(qMin<qint64>(ConnectRetryMs, deadline.remainingTime())));
+        ::usleep(useconds_t(qMin<qint64>(ConnectRetryMs, deadline.remainingTime())) * 1000);
         if (deadline.hasExpired())
             return false;
     }
 
-    socket.write(frame);
-    while (socket.bytesToWrite() > 0) {
-        if (deadline.hasExpired() || !socket.waitForBytesWritten(int(qMax<qint64>(deadline.remainingTime(), 1))))
+    const char *data = frame.constData();
+    qsizetype left = frame.size();
+    while (left > 0) {
+        // No SIGPIPE should the listener go away halfway.
+        const ssize_t n = ::send(fd, data, size_t(left), MSG_NOSIGNAL);
+        if (n > 0) {
+            data += n;
+            left -= n;
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(fd, POLLOUT, deadline)) {
+            continue;
+        } else {
+            closeDescriptor(fd);
             return false;
+        }
     }
-    socket.disconnectFromServer();
+    closeDescriptor(fd);
     return true;
 }
 

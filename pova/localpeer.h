@@ -5,8 +5,7 @@
 #include <QObject>
 #include <QString>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 namespace pova {
 
@@ -40,19 +39,24 @@ Q_SIGNALS:
     void messageReceived(const QString &message);
 
 private:
+    struct Client;
+
     bool electOrJoin();
     void listen();
     void acceptConnections();
-    void readFrame(QLocalSocket *socket);
-    void drop(QLocalSocket *socket);
+    void readFrame(Client *client);
+    void drop(Client *client);
+    Client *findClient(quint64 serial) const;
 
     QString m_lockPath;
     QString m_socketPath;
     int m_lockFd = -1;
     bool m_client = false;
     // Clients being read, oldest first.
-    QList<QLocalSocket *> m_clients;
-    QLocalServer *m_server = nullptr;
+    QList<Client *> m_clients;
+    quint64 m_lastSerial = 0;
+    int m_listenFd = -1;
+    QSocketNotifier *m_listenNotifier = nullptr;
 };
 
 } // namespace pova
