@@ -29,6 +29,7 @@ private Q_SLOTS:
     void formPaintsPanel();
     void formPaintsScore();
     void formPaintsLabel();
+    void sampleImagesOnlyInDesigner();
 
 private:
     QDesignerCustomWidgetInterface *widgetInterface(const QString &className) const;
@@ -274,6 +275,27 @@ void DesignerPluginTest::formPaintsLabel()
     QVERIFY(red > 20);
     QVERIFY(other > 20);
     QVERIFY2(leftmostRed > image.width() / 2, qPrintable(QString::number(leftmostRed)));
+}
+
+// Designer initialises its plugins, form loaders do not: only there does a
+// new score widget show sample images, so a loaded form shows what the
+// compiled one does. Last, as it initialises the plugin for good.
+void DesignerPluginTest::sampleImagesOnlyInDesigner()
+{
+    QDesignerCustomWidgetInterface *score = widgetInterface(QStringLiteral("zunt::ScoreWidget"));
+    QVERIFY(score);
+    QVERIFY(!score->isInitialized());
+    QWidget parent;
+    QWidget *loaded = score->createWidget(&parent);
+    QVERIFY(loaded->property("filledImage").value<QPixmap>().isNull());
+    QVERIFY(loaded->property("emptyImage").value<QPixmap>().isNull());
+
+    score->initialize(nullptr);
+    QVERIFY(score->isInitialized());
+    QWidget *inDesigner = score->createWidget(&parent);
+    QCOMPARE(inDesigner->property("filledImage").value<QPixmap>().size(), QSize(16, 16));
+    QCOMPARE(inDesigner->property("emptyImage").value<QPixmap>().size(), QSize(16, 16));
+    QCOMPARE(inDesigner->property("score").toInt(), 5);
 }
 
 QTEST_MAIN(DesignerPluginTest)
