@@ -35,6 +35,29 @@ constexpr int FrameHeaderBytes = 8;
 // How long a later start waits between attempts while the first instance
 // holds the lock but is not listening yet.
 constexpr int ConnectRetryMs = 10;
+// After the text's NUL byte a frame may carry fields, each "name=value"
+// ending in a NUL byte. A peer that knows none of them reads the text alone,
+// as every peer has always done.
+constexpr char ActivationTokenField[] = "activation-token=";
+
+// The token a launcher passed, if the frame carries one of a sane form:
+// printable ASCII, as compositors make them.
+QByteArray activationTokenOf(const QByteArray &payload)
+{
+    const int textEnd = payload.indexOf('\0');
+    if (textEnd < 0)
+        return QByteArray();
+    const QList<QByteArray> fields = payload.mid(textEnd + 1).split('\0');
+    for (const QByteArray &field : fields) {
+        if (!field.startsWith(ActivationTokenField))
+            continue;
+        const QByteArray token = field.mid(int(sizeof ActivationTokenField) - 1);
+        const bool printable =
+            std::all_of(token.begin(), token.end(), [](char c) { return c > 0x20 && c < 0x7f; });
+        return printable ? token : QByteArray();
+    }
+    return QByteArray();
+}
 // A full descriptor table would wake the listener for the same connection
 // again and again; it rests this long instead.
 constexpr int AcceptRestMs = 100;
@@ -273,21 +296,24 @@ void LocalPeer::readFrame(Client *client)
         return;
     }
 
-    // The text ends at a NUL byte, if the frame holds one; nothing after it
-    // is read.
+    // The text ends at a NUL byte, if the frame holds one; after it only
+    // the fields above are read.
     const char *payload = buffer.constData() + FrameHeaderBytes;
     const QString message = QString::fromUtf8(payload, int(qstrnlen(payload, length)));
+    const QByteArray activationToken = activationTokenOf(QByteArray(payload, int(length)));
     // One message per connection: whatever follows is not read.
     drop(client);
-    Q_EMIT messageReceived(message);
+    Q_EMIT messageReceived(message, activationToken);
 }
 
-bool LocalPeer::sendMessage(const QString &message, int timeout)
+bool LocalPeer::sendMessage(const QString &message, int timeout, const QByteArray &activationToken)
 {
     if (m_socketPath.isEmpty())
         return false;
 
-    const QByteArray payload = message.toUtf8();
+    QByteArray payload = message.toUtf8();
+    if (!activationToken.isEmpty())
+        payload += '\0' + QByteArray(ActivationTokenField) + activationToken + '\0';
     if (payload.size() > MaxMessageBytes)
         return false;
 

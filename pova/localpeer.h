@@ -1,6 +1,7 @@
 #ifndef POVA_LOCALPEER_H
 #define POVA_LOCALPEER_H
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -28,7 +29,11 @@ public:
      */
     bool isClient() const;
 
-    bool sendMessage(const QString &message, int timeout);
+    /**
+     * Hands @p message over to the listening instance, with the window
+     * activation token @p activationToken beside it when there is one.
+     */
+    bool sendMessage(const QString &message, int timeout, const QByteArray &activationToken = QByteArray());
 
     // Limits that keep a misbehaving client from costing the GUI anything.
     static constexpr int MaxMessageBytes = 64 * 1024;
@@ -36,7 +41,8 @@ public:
     static constexpr int IdleDropMs = 2000;
 
 Q_SIGNALS:
-    void messageReceived(const QString &message);
+    /** A later start's message, with the activation token it brought (empty when none). */
+    void messageReceived(const QString &message, const QByteArray &activationToken);
 
 private:
     struct Client;

@@ -1,6 +1,7 @@
 #include "qtsingleapplication.h"
 
 #include "localpeer.h"
+#include "waylandactivation.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 static void initPovaResources()
 {
@@ -99,6 +101,8 @@ public:
     LocalPeer *peer = nullptr;
     QPointer<QWidget> activationWindow;
     QPointer<QWidget> modal;
+    // The token the last later start brought, until a window has used it.
+    QByteArray activationToken;
 };
 
 QtSingleApplication::QtSingleApplication(int &argc, char **argv, bool GUIenabled)
@@ -123,7 +127,11 @@ QtSingleApplication::QtSingleApplication(int &argc, char **argv, bool GUIenabled
     // talk to it.
     const QString runtimeDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     d->peer = new LocalPeer(runtimeDir, d->id, d.get());
-    connect(d->peer, &LocalPeer::messageReceived, this, &QtSingleApplication::messageReceived);
+    connect(d->peer, &LocalPeer::messageReceived, this,
+            [this](const QString &message, const QByteArray &activationToken) {
+                d->activationToken = activationToken;
+                Q_EMIT messageReceived(message);
+            });
 }
 
 QtSingleApplication::~QtSingleApplication() = default;
@@ -135,7 +143,11 @@ bool QtSingleApplication::isRunning() const
 
 bool QtSingleApplication::sendMessage(const QString &message, int timeout)
 {
-    return d->peer->sendMessage(message, timeout);
+    // The launcher's token is for the window the user asked for, which the
+    // running instance has: it goes there, and to no program started from here.
+    const QByteArray activationToken = qgetenv("XDG_ACTIVATION_TOKEN");
+    qunsetenv("XDG_ACTIVATION_TOKEN");
+    return d->peer->sendMessage(message, timeout, activationToken);
 }
 
 void QtSingleApplication::setActivationWindow(QWidget *aw, bool activateOnMessage)
@@ -176,7 +188,16 @@ void QtSingleApplication::activateWindow()
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     window->raise();
-    window->activateWindow();
+    if (!platformName().startsWith(QLatin1String("wayland"))) {
+        window->activateWindow();
+        return;
+    }
+    // On Wayland only the compositor moves the focus, and only for a token
+    // from the user's own action. Without one the window asks for attention,
+    // and the user decides.
+    const QByteArray token = std::exchange(d->activationToken, QByteArray());
+    if (!WaylandActivation::activate(window->windowHandle(), token))
+        QApplication::alert(window);
 }
 
 } // namespace pova

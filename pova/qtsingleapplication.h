@@ -35,7 +35,9 @@ public:
     /**
      * Delivers @p message to the running instance, waiting at most @p timeout
      * milliseconds (also for an instance still setting up its listener).
-     * Returns whether the whole message was handed over.
+     * The window activation token a launcher gave this process
+     * (XDG_ACTIVATION_TOKEN) goes along, and leaves this process's
+     * environment. Returns whether the whole message was handed over.
      */
     bool sendMessage(const QString &message, int timeout = 5000);
 
@@ -50,7 +52,11 @@ public:
     QString id() const;
 
 public Q_SLOTS:
-    /** Restores the activation window if minimised, raises and activates it. */
+    /**
+     * Restores the activation window if minimised, raises and activates it.
+     * On Wayland it is activated with the token of the later start whose
+     * message came last, once; without a token it only asks for attention.
+     */
     void activateWindow();
 
 Q_SIGNALS:

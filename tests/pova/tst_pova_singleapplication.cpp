@@ -154,6 +154,9 @@ private Q_SLOTS:
     void messageTextEndsAtNul();
     void idleClientsDoNotLockOutLaterStarts();
     void messageDuringModalBoxWaitsForIt();
+    void activationTokenTravelsBesideText_data();
+    void activationTokenTravelsBesideText();
+    void laterStartSendsItsActivationToken();
 
 private:
     bool startFirst(Probe &probe);
@@ -734,6 +737,59 @@ void SingleApplicationTest::messageTextEndsAtNul()
     QVERIFY(client.waitForBytesWritten(5000));
     QVERIFY2(QTest::qWaitFor([&] { return !first.messages().isEmpty(); }), first.diagnostics().constData());
     QCOMPARE(first.messages(), QStringList{message});
+}
+
+void SingleApplicationTest::activationTokenTravelsBesideText_data()
+{
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QByteArray>("token");
+
+    QTest::newRow("text alone") << QByteArray("is running") << QStringLiteral("is running") << QByteArray();
+    QTest::newRow("text and token") << QByteArray("is running\0activation-token=sway-1_abc\0", 39)
+                                    << QStringLiteral("is running") << QByteArrayLiteral("sway-1_abc");
+    QTest::newRow("token after another field") << QByteArray("is running\0colour=red\0activation-token=t9\0", 42)
+                                               << QStringLiteral("is running") << QByteArrayLiteral("t9");
+    QTest::newRow("token with a space") << QByteArray("is running\0activation-token=a b\0", 32)
+                                        << QStringLiteral("is running") << QByteArray();
+    QTest::newRow("empty token") << QByteArray("is running\0activation-token=\0", 29)
+                                 << QStringLiteral("is running") << QByteArray();
+    QTest::newRow("token without the text") << QByteArray("\0activation-token=t\0", 20) << QString()
+                                            << QByteArrayLiteral("t");
+}
+
+// The token rides after the text's NUL byte, where a peer that knows
+// nothing of it stops reading (see messageTextEndsAtNul).
+void SingleApplicationTest::activationTokenTravelsBesideText()
+{
+    QFETCH(QByteArray, payload);
+    QFETCH(QString, message);
+    QFETCH(QByteArray, token);
+
+    pova::LocalPeer listener(m_runtime->path(), QStringLiteral("token-test"));
+    QVERIFY(!listener.isClient());
+    QSignalSpy received(&listener, &pova::LocalPeer::messageReceived);
+    QLocalSocket client;
+    client.connectToServer(QDir(m_runtime->path()).filePath(QStringLiteral("token-test.socket")));
+    QVERIFY2(client.waitForConnected(5000), qPrintable(client.errorString()));
+    client.write(frameHeader(quint32(payload.size())) + payload);
+    QVERIFY(client.waitForBytesWritten(5000));
+    QVERIFY(received.wait(5000));
+    QCOMPARE(received.at(0).at(0).toString(), message);
+    QCOMPARE(received.at(0).at(1).toByteArray(), token);
+}
+
+// What a later start sends beside its text reaches the running instance.
+void SingleApplicationTest::laterStartSendsItsActivationToken()
+{
+    pova::LocalPeer listener(m_runtime->path(), QStringLiteral("token-test"));
+    QSignalSpy received(&listener, &pova::LocalPeer::messageReceived);
+    pova::LocalPeer later(m_runtime->path(), QStringLiteral("token-test"));
+    QVERIFY(later.isClient());
+    QVERIFY(later.sendMessage(QStringLiteral("is running"), LaterStartTimeoutMs, QByteArrayLiteral("launcher_42")));
+    QVERIFY(received.wait(5000));
+    QCOMPARE(received.at(0).at(0).toString(), QStringLiteral("is running"));
+    QCOMPARE(received.at(0).at(1).toByteArray(), QByteArrayLiteral("launcher_42"));
 }
 
 void SingleApplicationTest::idleClientsDoNotLockOutLaterStarts()

@@ -136,8 +136,12 @@ public:
         return write(QByteArray(event, sizeof event));
     }
 
-    /** Moves to @p x, @p y and clicks the left button there. */
-    bool click(int x, int y) { return pointer(x, y) && pointer(x, y, 1) && pointer(x, y, 0); }
+    /**
+     * Moves to @p x, @p y and clicks the left button there. The move comes
+     * from a pixel beside it: a compositor gives a window that appeared under
+     * a resting pointer the pointer only when it moves.
+     */
+    bool click(int x, int y) { return pointer(x + 1, y) && pointer(x, y) && pointer(x, y, 1) && pointer(x, y, 0); }
 
     /** A KeyEvent for the X keysym @p keysym, pressed or released. */
     bool key(quint32 keysym, bool down)

@@ -34,6 +34,8 @@ private Q_SLOTS:
     void showsAtItsSizeWithItsTitle();
     void startsMeetOnlyOnTheirOwnCompositor_data();
     void startsMeetOnlyOnTheirOwnCompositor();
+    void laterStartFromLauncher_data();
+    void laterStartFromLauncher();
 
 private:
     // Waits for the one window of @p run on the compositor (at @p swaysock).
@@ -145,6 +147,85 @@ void WaylandTest::startsMeetOnlyOnTheirOwnCompositor()
     // The first one's window stays where it is, the only one on its compositor.
     QCOMPARE(first.process().state(), QProcess::Running);
     QCOMPARE(windowsOfProcess(first.process().processId()).size(), 1);
+}
+
+void WaylandTest::laterStartFromLauncher_data()
+{
+    QTest::addColumn<bool>("withToken");
+    // The launcher's token for the user's click brings the window forward.
+    QTest::newRow("with the launcher's token") << true;
+    // Without one the focus stays where the user left it.
+    QTest::newRow("without a token") << false;
+}
+
+void WaylandTest::laterStartFromLauncher()
+{
+    QFETCH(bool, withToken);
+    RfbInput input;
+    QVERIFY2(input.connect(), "needs the session's wayvnc");
+
+    QTemporaryDir runtime;
+    QVERIFY(makePrivateRuntimeDir(runtime));
+    ToolRun first(runtime);
+    first.start();
+    QVERIFY2(first.waitForWindow(), qPrintable(first.log()));
+    const QJsonObject toolWindow = waitForWindow(first);
+    QVERIFY(!toolWindow.isEmpty());
+
+    // The launcher starts the later instance in the environment a ToolRun has.
+    ToolRun environment(runtime);
+    QProcess launcher;
+    launcher.setProcessEnvironment(environment.process().processEnvironment());
+    launcher.setProcessChannelMode(QProcess::SeparateChannels);
+    QStringList arguments;
+    if (!withToken)
+        arguments << QStringLiteral("--no-token");
+    arguments << QStringLiteral(UBEX_TOOL_PATH);
+    launcher.start(QStringLiteral(UBEX_LAUNCHER_PATH), arguments);
+    auto ended = qScopeGuard([&] {
+        launcher.closeWriteChannel();
+        if (!launcher.waitForFinished(5000)) {
+            launcher.kill();
+            launcher.waitForFinished();
+        }
+    });
+    QByteArray said;
+    auto saidLine = [&](const QByteArray &line) {
+        return QTest::qWaitFor([&] {
+            said += launcher.readAllStandardOutput();
+            return said.contains(line) || launcher.state() == QProcess::NotRunning;
+        }, 10000) && said.contains(line);
+    };
+    QVERIFY2(saidLine("ready\n"), launcher.readAllStandardError().constData());
+
+    // The launcher's new window has the focus, beside the tool's floating one.
+    QJsonObject launcherWindow;
+    QVERIFY(QTest::qWaitFor([&] {
+        launcherWindow = windowOfProcess(launcher.processId());
+        return !launcherWindow.isEmpty() && focusedProcess() == launcher.processId();
+    }, 10000));
+    const QRect toolRect = rect(windowOfProcess(first.process().processId()));
+    QPoint spot = rect(launcherWindow).topLeft() + QPoint(10, 10);
+    QVERIFY2(!toolRect.contains(spot), "the tool's window covers the launcher's corner");
+
+    // A real click on the launcher: its serial is what the token stands on.
+    QVERIFY(input.click(spot.x(), spot.y()));
+    QVERIFY2(saidLine(withToken ? "token " : "no token"), launcher.readAllStandardError().constData());
+    QVERIFY2(saidLine("exited 0\n"), said.constData());
+    QVERIFY(launcher.readAllStandardError().contains("varnel ubex tool is already running"));
+
+    if (withToken) {
+        QTRY_COMPARE(focusedProcess(), first.process().processId());
+        QCOMPARE(windowOfProcess(first.process().processId()).value(QLatin1String("urgent")).toBool(), false);
+    } else {
+        // Once the running instance has handled the message and gone back to
+        // sleep, everything it asked the compositor for has gone out.
+        QVERIFY(QTest::qWaitFor([&] { return first.isIdle(); }, 10000));
+        QCOMPARE(focusedProcess(), launcher.processId());
+    }
+    // Whichever way, the tool went on with one window and said nothing more.
+    QCOMPARE(windowsOfProcess(first.process().processId()).size(), 1);
+    QCOMPARE(recorded(first.lines()), qtStartLines() + windowLines());
 }
 
 QTEST_GUILESS_MAIN(WaylandTest)
