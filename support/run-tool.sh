@@ -30,6 +30,14 @@ fi
 # desktop this is, as a session would, so its icon theme is used.
 export XDG_CURRENT_DESKTOP=${XDG_CURRENT_DESKTOP:-GNOME}
 
+# In a Wayland session the tool runs there natively (Qt 5 would otherwise
+# choose X11 through Xwayland). The socket is found as clients find it.
+wayland_socket=${WAYLAND_DISPLAY:-}
+[ -n "$wayland_socket" ] && [ "${wayland_socket#/}" = "$wayland_socket" ] && wayland_socket="${XDG_RUNTIME_DIR:-}/$wayland_socket"
+if [ -n "$wayland_socket" ] && [ -S "$wayland_socket" ]; then
+    QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-wayland} exec "${on_bus[@]}" "$tool"
+fi
+
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
     exec "${on_bus[@]}" "$tool"
 fi
