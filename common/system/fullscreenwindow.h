@@ -12,6 +12,9 @@ namespace zunt {
 /**
  * Whether any window that the X11 window manager manages is full-screen or
  * maximized both vertically and horizontally, as its _NET_WM_STATE says.
+ * It sees X clients only: in a Wayland session it knows nothing of the
+ * compositor's own windows, and without an X display it fails as below
+ * (xprop runs but answers nothing) and returns false.
  *
  * Asks the \c xprop tool, found on \c PATH and run with this process's
  * environment (so on the display that \c DISPLAY names):

@@ -4,6 +4,8 @@
 
 #include "toolprocess.h"
 
+#include <fullscreenwindow.h>
+#include <logcapture.h>
 #include <waylandtools.h>
 
 #include <QtTest>
@@ -36,6 +38,7 @@ private Q_SLOTS:
     void startsMeetOnlyOnTheirOwnCompositor();
     void laterStartFromLauncher_data();
     void laterStartFromLauncher();
+    void fullScreenCheckSeesOnlyX11();
 
 private:
     // Waits for the one window of @p run on the compositor (at @p swaysock).
@@ -226,6 +229,17 @@ void WaylandTest::laterStartFromLauncher()
     // Whichever way, the tool went on with one window and said nothing more.
     QCOMPARE(windowsOfProcess(first.process().processId()).size(), 1);
     QCOMPARE(recorded(first.lines()), qtStartLines() + windowLines());
+}
+
+// The full-screen check asks an X server; a Wayland session without one
+// gets its failure, not an answer about the compositor's windows.
+void WaylandTest::fullScreenCheckSeesOnlyX11()
+{
+    QVERIFY(qEnvironmentVariableIsEmpty("DISPLAY"));
+    LogCapture log;
+    QCOMPARE(zunt::hasFullScreenWindow(), false);
+    // xprop runs, finds no display and answers nothing.
+    QCOMPARE(log.lines(), QStringList{QStringLiteral("critical obtain full screen xprop -root output result not found '#'")});
 }
 
 QTEST_GUILESS_MAIN(WaylandTest)
