@@ -1,11 +1,14 @@
 // The yardstick for a second start of the tool: a widget application that
-// only connects to a local socket, writes a few bytes and ends.
+// only connects to a local socket, writes a few bytes and ends, through the
+// same system calls as the tool's own hand-over.
 //   ubex-bare-handover SOCKET_PATH
 #include <QApplication>
-#include <QByteArray>
-#include <QLocalSocket>
 
 #include <cstdio>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 int main(int argc, char **argv)
 {
@@ -20,15 +23,15 @@ int main(int argc, char **argv)
     static const char frame[] = {'P', 'O', 'V', 'A', 0, 0, 0, 10,
                                  'i', 's', ' ', 'r', 'u', 'n', 'n', 'i', 'n', 'g'};
 
-    QLocalSocket socket;
-    socket.connectToServer(QString::fromLocal8Bit(argv[1]));
-    if (!socket.waitForConnected(5000))
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (std::strlen(argv[1]) >= sizeof address.sun_path)
         return 1;
-    socket.write(QByteArray(frame, sizeof frame));
-    while (socket.bytesToWrite() > 0) {
-        if (!socket.waitForBytesWritten(5000))
-            return 1;
-    }
-    socket.disconnectFromServer();
-    return 0;
+    std::strcpy(address.sun_path, argv[1]);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0 || connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+        return 1;
+    const bool sent = send(fd, frame, sizeof frame, MSG_NOSIGNAL) == ssize_t(sizeof frame);
+    close(fd);
+    return sent ? 0 : 1;
 }
