@@ -2,7 +2,9 @@
 // real compositor says where its window is and which window has the focus,
 // and a real seat's pointer and keyboard reach it.
 
+#include "busfixture.h"
 #include "toolprocess.h"
+#include "toolwindow.h"
 
 #include <fullscreenwindow.h>
 #include <logcapture.h>
@@ -16,6 +18,34 @@ using namespace waylandtools;
 namespace {
 
 const QString ToolTitle = QStringLiteral("UBEX运维工具");
+
+// The compositor may list a new window before it shows it, and pointer
+// input before that reaches nobody: repeats @p act (which does nothing
+// when it misses) until @p done, a few times.
+template<typename Act, typename Done>
+bool untilDone(Act act, Done done)
+{
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (!act())
+            return false;
+        if (QTest::qWaitFor(done, 1000))
+            return true;
+    }
+    return done();
+}
+
+// Where the radio button @p text is in the tool's window: the same window,
+// built here on the same platform, fonts and settings, laid out unshown.
+QPoint buttonSpot(const QString &text)
+{
+    toolwindow::SystemRoot root;
+    root.record(0, false);
+    ubex_tool::MainWindow window(root.path(), nullptr);
+    window.setAttribute(Qt::WA_DontShowOnScreen, true);
+    window.show();
+    QRadioButton *button = toolwindow::button(window, text);
+    return button ? button->mapTo(&window, QPoint(button->height() / 2, button->height() / 2)) : QPoint(-1, -1);
+}
 
 // Whether the process has a file whose name contains @p part mapped.
 bool maps(qint64 pid, const QByteArray &part)
@@ -39,6 +69,11 @@ private Q_SLOTS:
     void laterStartFromLauncher_data();
     void laterStartFromLauncher();
     void fullScreenCheckSeesOnlyX11();
+    void titleBarDragMovesTheWindow();
+    void clicksSwitch_data();
+    void clicksSwitch();
+    void failureShowsTheBoxAndOkClosesIt();
+    void escapeClosesWithStatusZero();
 
 private:
     // Waits for the one window of @p run on the compositor (at @p swaysock).
@@ -212,8 +247,10 @@ void WaylandTest::laterStartFromLauncher()
     QVERIFY2(!toolRect.contains(spot), "the tool's window covers the launcher's corner");
 
     // A real click on the launcher: its serial is what the token stands on.
-    QVERIFY(input.click(spot.x(), spot.y()));
-    QVERIFY2(saidLine(withToken ? "token " : "no token"), launcher.readAllStandardError().constData());
+    const QByteArray clicked = withToken ? "token " : "no token";
+    QVERIFY2(untilDone([&] { return input.click(spot.x(), spot.y()); },
+                       [&] { return (said += launcher.readAllStandardOutput()).contains(clicked); }),
+             launcher.readAllStandardError().constData());
     QVERIFY2(saidLine("exited 0\n"), said.constData());
     QVERIFY(launcher.readAllStandardError().contains("varnel ubex tool is already running"));
 
@@ -242,5 +279,141 @@ void WaylandTest::fullScreenCheckSeesOnlyX11()
     QCOMPARE(log.lines(), QStringList{QStringLiteral("critical obtain full screen xprop -root output result not found '#'")});
 }
 
-QTEST_GUILESS_MAIN(WaylandTest)
+void WaylandTest::titleBarDragMovesTheWindow()
+{
+    RfbInput input;
+    QVERIFY2(input.connect(), "needs the session's wayvnc");
+    QTemporaryDir runtime;
+    QVERIFY(makePrivateRuntimeDir(runtime));
+    ToolRun tool(runtime);
+    tool.start();
+    QVERIFY2(tool.waitForWindow(), qPrintable(tool.log()));
+    const QJsonObject window = waitForWindow(tool);
+    QVERIFY(!window.isEmpty());
+    const QRect before = rect(window);
+
+    // Pressed on the title bar, right of the icon, and dragged in steps.
+    const QPoint grab = before.topLeft() + QPoint(120, 20);
+    const QPoint by(-150, 90);
+    auto drag = [&] {
+        bool sent = input.pointer(grab.x() + 1, grab.y()) && input.pointer(grab.x(), grab.y())
+            && input.pointer(grab.x(), grab.y(), 1);
+        // The compositor moves the window only while the button is down when
+        // the tool's request comes: the tool has handled the press and sent
+        // its request once it sleeps again, and the compositor has read it
+        // once it has answered another client after that.
+        sent = sent && QTest::qWaitFor([&] { return tool.isIdle(); }, 5000) && !tree().isEmpty();
+        for (int step = 1; step <= 10 && sent; ++step) {
+            const QPoint at = grab + by * step / 10;
+            sent = input.pointer(at.x(), at.y(), 1);
+        }
+        return sent && input.pointer(grab.x() + by.x(), grab.y() + by.y(), 0);
+    };
+    // The virtual pointer's positions pass through fractions of the output's
+    // size on their way: the window follows to within a pixel.
+    QRect after;
+    QVERIFY2(untilDone(drag, [&] {
+        after = rect(windowOfProcess(tool.process().processId()));
+        return after.size() == before.size() && (after.topLeft() - before.translated(by).topLeft()).manhattanLength() <= 2;
+    }), qPrintable(QStringLiteral("from %1,%2 to %3,%4").arg(before.x()).arg(before.y()).arg(after.x()).arg(after.y())));
+}
+
+void WaylandTest::clicksSwitch_data()
+{
+    QTest::addColumn<QString>("click");
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QVariant>("argument");
+    QTest::newRow("place 外高桥") << QStringLiteral("外高桥") << QStringLiteral("ChangePlace") << QVariant(1);
+    QTest::newRow("place 嘉定") << QStringLiteral("嘉定") << QStringLiteral("ChangePlace") << QVariant(2);
+    QTest::newRow("P2P on") << QStringLiteral("开") << QStringLiteral("setP2pSource") << QVariant(true);
+}
+
+// Real clicks from the seat reach the buttons, and the buttons the stand-in
+// services on the private system bus.
+void WaylandTest::clicksSwitch()
+{
+    QFETCH(QString, click);
+    QFETCH(QString, member);
+    QFETCH(QVariant, argument);
+    RfbInput input;
+    QVERIFY2(input.connect(), "needs the session's wayvnc");
+    PrivateSystemBus bus;
+    QVERIFY(bus.start());
+    StandInPeers peers;
+    QVERIFY(peers.start());
+
+    QTemporaryDir runtime;
+    QVERIFY(makePrivateRuntimeDir(runtime));
+    ToolRun tool(runtime);
+    tool.start();
+    QVERIFY2(tool.waitForWindow(), qPrintable(tool.log()));
+    const QJsonObject window = waitForWindow(tool);
+    QVERIFY(!window.isEmpty());
+    const QPoint spot = buttonSpot(click);
+    QVERIFY2(QRect(QPoint(0, 0), rect(window).size()).contains(spot), qPrintable(click));
+
+    const QPoint at = rect(window).topLeft() + spot;
+    QVERIFY2(untilDone([&] { return input.click(at.x(), at.y()); }, [&] { return !peers.calls().isEmpty(); }),
+             qPrintable(tool.log()));
+    const RecordedCall call = peers.calls().first();
+    QCOMPARE(call.member, member);
+    QCOMPARE(call.arguments.value(0).toString(), argument.toString());
+}
+
+void WaylandTest::failureShowsTheBoxAndOkClosesIt()
+{
+    RfbInput input;
+    QVERIFY2(input.connect(), "needs the session's wayvnc");
+    PrivateSystemBus bus;
+    QVERIFY(bus.start());
+    StandInPeers peers;
+    QVERIFY(peers.start({QStringLiteral("--answer"), QStringLiteral("ChangePlace=error:com.hollan.Error.Busy:place busy")}));
+
+    QTemporaryDir runtime;
+    QVERIFY(makePrivateRuntimeDir(runtime));
+    ToolRun tool(runtime);
+    tool.start();
+    QVERIFY2(tool.waitForWindow(), qPrintable(tool.log()));
+    const QJsonObject window = waitForWindow(tool);
+    QVERIFY(!window.isEmpty());
+    const QPoint at = rect(window).topLeft() + buttonSpot(QStringLiteral("嘉定"));
+
+    // The box: a second window of the tool, which takes the focus.
+    QList<QJsonObject> shown;
+    QVERIFY2(untilDone([&] { return input.click(at.x(), at.y()); }, [&] {
+        shown = windowsOfProcess(tool.process().processId());
+        return shown.size() == 2 && focusedProcess() == tool.process().processId();
+    }), qPrintable(tool.log()));
+    QJsonObject box;
+    for (const QJsonObject &w : shown) {
+        if (w.value(QLatin1String("id")) != window.value(QLatin1String("id")))
+            box = w;
+    }
+    QVERIFY(box.value(QLatin1String("focused")).toBool());
+    // Return presses its OK button, which has the focus.
+    QVERIFY(input.tap(RfbInput::Return));
+    QTRY_COMPARE(windowsOfProcess(tool.process().processId()).size(), 1);
+    QCOMPARE(tool.process().state(), QProcess::Running);
+}
+
+void WaylandTest::escapeClosesWithStatusZero()
+{
+    RfbInput input;
+    QVERIFY2(input.connect(), "needs the session's wayvnc");
+    QTemporaryDir runtime;
+    QVERIFY(makePrivateRuntimeDir(runtime));
+    ToolRun tool(runtime);
+    tool.start();
+    QVERIFY2(tool.waitForWindow(), qPrintable(tool.log()));
+    QVERIFY(!waitForWindow(tool).isEmpty());
+    QTRY_COMPARE(focusedProcess(), tool.process().processId());
+
+    QVERIFY(input.tap(RfbInput::Escape));
+    QVERIFY(tool.process().waitForFinished(10000));
+    QCOMPARE(tool.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tool.process().exitCode(), 0);
+    QCOMPARE(recorded(tool.lines()), qtStartLines() + windowLines());
+}
+
+QTEST_MAIN(WaylandTest)
 #include "tst_wayland.moc"
