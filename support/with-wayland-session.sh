@@ -6,16 +6,18 @@
 # configuration, and wayvnc, which turns RFB pointer and key events from the
 # unix socket $UBEX_VNC_SOCKET into a virtual pointer and keyboard (a headless
 # seat has neither). The command gets WAYLAND_DISPLAY as the socket's full
-# path, SWAYSOCK for swaymsg, and XDG_RUNTIME_DIR, the directory both live
-# in. --second starts another compositor in the same directory, for the same
-# user, and names its socket in UBEX_SECOND_WAYLAND_DISPLAY and its IPC
-# socket in UBEX_SECOND_SWAYSOCK.
+# path in its XDG_RUNTIME_DIR, and SWAYSOCK for swaymsg. --second starts
+# another compositor in the same directory, for the same user, and names its
+# socket in UBEX_SECOND_WAYLAND_DISPLAY and its IPC socket in
+# UBEX_SECOND_SWAYSOCK.
 #
-# sway does not run as root. Run by root (as CI is), the session and the
-# command run as nobody, with a runtime directory and a home of their own
-# that only nobody can enter: a Wayland socket is reached by its owner, and
-# moving the command over is simpler than opening the compositor's
-# directory to another user. The command must be readable by nobody.
+# sway does not run as root. Run by root (as CI is), the session runs as
+# nobody, in a runtime directory and with a home of its own that only nobody
+# can enter, and the command stays root: root reaches nobody's sockets, while
+# nobody could not reach a build in root's own folders. The command gets a
+# runtime directory of root's own, which Qt wants for a root process, with
+# links to the compositors' sockets under their names, so that a socket's
+# name and its full path there name the same compositor as in a session.
 set -eu
 
 second=no
@@ -33,10 +35,23 @@ state="$workdir/state"
 mkdir -m 0700 "$runtime" "$home" "$state"
 
 as_user=()
+client_runtime=$runtime
+client_home=$home
 if [ "$(id -u)" -eq 0 ]; then
     chown 65534:65534 "$runtime" "$home" "$state"
     as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups --inh-caps=-all)
+    client_runtime="$workdir/client-runtime"
+    client_home="$workdir/client-home"
+    mkdir -m 0700 "$client_runtime" "$client_home"
 fi
+
+# The socket that compositor $1 made, as the command reaches it.
+client_socket() {
+    local name
+    name=$(sed -n 1p "$state/names-$1")
+    [ "$client_runtime" = "$runtime" ] || ln -s "$runtime/$name" "$client_runtime/$name"
+    echo "$client_runtime/$name"
+}
 
 pids=()
 cleanup() {
@@ -87,14 +102,16 @@ start_compositor() {
 }
 
 start_compositor first
-wayland_display="$runtime/$(sed -n 1p "$state/names-first")"
+wayland_display=$(client_socket first)
+# wayvnc is one of the session's own clients.
+session_display="$runtime/$(sed -n 1p "$state/names-first")"
 swaysock=$(sed -n 2p "$state/names-first")
 
 # wayvnc reads no configuration but this empty one; its socket is in the
 # work directory, which only this run uses.
 : >"$workdir/wayvnc.conf"
 vnc_socket="$state/vnc"
-"${session_env[@]}" WAYLAND_DISPLAY="$wayland_display" "${as_user[@]}" \
+"${session_env[@]}" WAYLAND_DISPLAY="$session_display" "${as_user[@]}" \
     wayvnc --config="$workdir/wayvnc.conf" --unix-socket "$vnc_socket" >"$workdir/wayvnc.log" 2>&1 &
 pids+=($!)
 vnc_pid=$!
@@ -109,7 +126,7 @@ second_display=""
 second_swaysock=""
 if [ $second = yes ]; then
     start_compositor second
-    second_display="$runtime/$(sed -n 1p "$state/names-second")"
+    second_display=$(client_socket second)
     second_swaysock=$(sed -n 2p "$state/names-second")
 fi
 
@@ -118,8 +135,8 @@ fi
 # own, as a desktop session has. Everything else of the caller's environment
 # goes along; an X display does not.
 status=0
-env -u DISPLAY HOME="$home" XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$wayland_display" SWAYSOCK="$swaysock" \
-    UBEX_VNC_SOCKET="$vnc_socket" UBEX_SECOND_WAYLAND_DISPLAY="$second_display" \
-    UBEX_SECOND_SWAYSOCK="$second_swaysock" \
-    "${as_user[@]}" dbus-run-session -- "$@" || status=$?
+env -u DISPLAY HOME="$client_home" XDG_RUNTIME_DIR="$client_runtime" WAYLAND_DISPLAY="$wayland_display" \
+    SWAYSOCK="$swaysock" UBEX_VNC_SOCKET="$vnc_socket" \
+    UBEX_SECOND_WAYLAND_DISPLAY="$second_display" UBEX_SECOND_SWAYSOCK="$second_swaysock" \
+    dbus-run-session -- "$@" || status=$?
 exit $status
