@@ -87,15 +87,6 @@ bool activateOnSurface(QWindow *window, const QByteArray &token)
 
 } // namespace
 
-bool WaylandActivation::isSupported()
-{
-#if QT_VERSION_MAJOR >= 6 || defined(POVA_WAYLAND_CLIENT)
-    return true;
-#else
-    return false;
-#endif
-}
-
 bool WaylandActivation::activate(QWindow *window, const QByteArray &token)
 {
     if (!window || token.isEmpty() || !onWayland())

@@ -23,9 +23,6 @@ public:
      * support for it. Whether the compositor grants it is its own decision.
      */
     static bool activate(QWindow *window, const QByteArray &token);
-
-    /** Whether this build can hand tokens to the compositor at all. */
-    static bool isSupported();
 };
 
 } // namespace pova
