@@ -20,7 +20,7 @@ out=${1:-$top/dist}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 
-"$top/support/install-deps.sh" --packaging
+"$top/support/install-deps.sh" --packaging --docs
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/varnel-ubex-package.XXXXXX")
 trap 'rm -rf "$work"' EXIT
