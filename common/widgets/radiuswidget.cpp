@@ -14,6 +14,10 @@ RadiusWidget::~RadiusWidget() = default;
 
 void RadiusWidget::setColorRole(QPalette::ColorRole role)
 {
+    // QPalette::NColorRoles and anything cast beyond it name no colour: the
+    // palette would be read past its end at the next paint.
+    if (role < 0 || role >= QPalette::NColorRoles)
+        return;
     m_colorRole = role;
 }
 

@@ -63,6 +63,8 @@ public:
     /**
      * Stores the palette role whose colour the next paint fills the panel with.
      * The colour is looked up in the application palette at each paint.
+     * A value that is no role (QPalette::NColorRoles, or any other value
+     * outside QPalette's roles) is ignored and the stored role stays.
      *
      * \param role any role of QPalette
      * \sa colorRole()

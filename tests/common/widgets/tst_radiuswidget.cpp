@@ -30,6 +30,8 @@ private Q_SLOTS:
     void roundedCorners();
     void ownAndParentPaletteIgnored();
     void colorRoleAndApplicationPalette();
+    void valueThatIsNoRoleIsIgnored_data();
+    void valueThatIsNoRoleIsIgnored();
     void propertyDefaults_data();
     void propertyDefaults();
     void propertiesReachSetters_data();
@@ -118,6 +120,28 @@ void RadiusWidgetTest::colorRoleAndApplicationPalette()
     theme.setColor(QPalette::Highlight, QColor(10, 200, 30));
     QApplication::setPalette(theme);
     QCOMPARE(grabPanel().pixelColor(50, 20), QColor(10, 200, 30));
+}
+
+void RadiusWidgetTest::valueThatIsNoRoleIsIgnored_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::newRow("NColorRoles") << int(QPalette::NColorRoles);
+    QTest::newRow("far beyond") << 100000;
+    QTest::newRow("negative") << -1;
+}
+
+// Designer's property editor offers NColorRoles among the roles, and a cast
+// can make anything; neither may reach the palette.
+void RadiusWidgetTest::valueThatIsNoRoleIsIgnored()
+{
+    QFETCH(int, value);
+    m_panel->setColorRole(QPalette::Highlight);
+
+    m_panel->setColorRole(QPalette::ColorRole(value));
+    QCOMPARE(m_panel->colorRole(), QPalette::Highlight);
+    m_panel->setProperty("colorRole", value);
+    QCOMPARE(m_panel->colorRole(), QPalette::Highlight);
+    QCOMPARE(grabPanel().pixelColor(50, 20), QApplication::palette().color(QPalette::Highlight));
 }
 
 void RadiusWidgetTest::propertyDefaults_data()
