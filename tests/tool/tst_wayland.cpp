@@ -90,12 +90,13 @@ void WaylandTest::initTestCase()
 
 QJsonObject WaylandTest::waitForWindow(ToolRun &run, const QString &swaysock)
 {
+    // Empty when it did not come, which the caller's check reports.
     QJsonObject window;
-    QTest::qWaitFor([&] {
+    const bool came = QTest::qWaitFor([&] {
         window = windowOfProcess(run.process().processId(), swaysock);
         return !window.isEmpty() || run.process().state() == QProcess::NotRunning;
     }, 10000);
-    return window;
+    return came ? window : QJsonObject();
 }
 
 void WaylandTest::showsAtItsSizeWithItsTitle_data()
