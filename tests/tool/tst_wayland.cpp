@@ -105,8 +105,9 @@ void WaylandTest::showsAtItsSizeWithItsTitle_data()
     QTest::addColumn<bool>("glLoaded");
     // A widgets-only window draws into shared memory: no EGL, no GL driver.
     QTest::newRow("by itself") << QString() << false;
-    // The user's own choice wins, with all it loads.
-    QTest::newRow("user chose wayland-egl") << QStringLiteral("wayland-egl") << true;
+    // The user's own choice wins, with all it loads: with Qt 5 at once;
+    // Qt 6 loads it only for a window that draws with GL, which this is not.
+    QTest::newRow("user chose wayland-egl") << QStringLiteral("wayland-egl") << bool(QT_VERSION_MAJOR < 6);
 }
 
 void WaylandTest::showsAtItsSizeWithItsTitle()
@@ -175,7 +176,7 @@ void WaylandTest::startsMeetOnlyOnTheirOwnCompositor()
         QVERIFY(later.process().waitForFinished(10000));
         QCOMPARE(later.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(later.process().exitCode(), 0);
-        QCOMPARE(later.lines(), QStringList{HandOver});
+        QCOMPARE(later.lines(), qtStartLines() << HandOver);
     } else {
         QVERIFY2(later.waitForWindow(), qPrintable(later.log()));
         const QJsonObject window = waitForWindow(later, qEnvironmentVariable("UBEX_SECOND_SWAYSOCK"));
