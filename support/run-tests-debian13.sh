@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the whole test suite on Debian 13 from a Debian 12 machine: a minimal
 # Debian 13 root (debootstrap), the suite's packages for Qt 5 and Qt 6 in it,
-# and inside it the same build and CTest run as support/run-tests.sh, once
-# for each Qt.
+# and inside it the same build and CTest run as support/run-tests.sh, then
+# the reference documentation as support/build-docs.sh makes it, once for
+# each Qt.
 #
 #   support/run-tests-debian13.sh [--qt 5|6|both] [--ref REF] [--refresh]
 #
@@ -54,7 +55,7 @@ mirror=${MIRROR:-$(find_mirror | head -n 1)}
 [ -n "$mirror" ] || { echo "$me: no bookworm mirror in /etc/apt; set MIRROR" >&2; exit 1; }
 
 # Both Qt builds' packages always: one cached root serves every --qt choice.
-deps=(--codename trixie --qt6 --no-fuzzers)
+deps=(--codename trixie --qt6 --docs --no-fuzzers)
 packages=$("$top/support/install-deps.sh" "${deps[@]}" --list)
 sources="deb $mirror trixie main
 deb $mirror trixie-updates main"
@@ -191,6 +192,16 @@ for qt in "$@"; do
         results+=("Debian 13, Qt $qt: all tests passed (build ${built}s, tests ${SECONDS}s)")
     else
         results+=("Debian 13, Qt $qt: tests failed (build ${built}s, tests ${SECONDS}s)")
+        status=1
+    fi
+    # The reference documentation with this Qt, every Doxygen warning an
+    # error, as build-docs.sh makes it on Debian 12.
+    echo "== Debian 13, Qt $qt: reference documentation"
+    SECONDS=0
+    if DOCS_BUILD_DIR=/docs-qt$qt /src/support/build-docs.sh "${args[@]}"; then
+        results+=("Debian 13, Qt $qt: documentation built without a warning (${SECONDS}s)")
+    else
+        results+=("Debian 13, Qt $qt: documentation failed (${SECONDS}s)")
         status=1
     fi
 done
