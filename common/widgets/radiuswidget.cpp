@@ -14,7 +14,7 @@ RadiusWidget::~RadiusWidget() = default;
 
 void RadiusWidget::setColorRole(QPalette::ColorRole role)
 {
-    // QPalette::NColorRoles and anything cast beyond it name no colour: the
+    // QPalette::NColorRoles and values cast past it name no colour: the
     // palette would be read past its end at the next paint.
     if (role < 0 || role >= QPalette::NColorRoles)
         return;

@@ -126,12 +126,13 @@ void RadiusWidgetTest::valueThatIsNoRoleIsIgnored_data()
 {
     QTest::addColumn<int>("value");
     QTest::newRow("NColorRoles") << int(QPalette::NColorRoles);
-    QTest::newRow("far beyond") << 100000;
-    QTest::newRow("negative") << -1;
+    // The largest value the enumeration's type holds; a value beyond it
+    // could not even be passed without undefined behaviour.
+    QTest::newRow("largest the type holds") << 31;
 }
 
 // Designer's property editor offers NColorRoles among the roles, and a cast
-// can make anything; neither may reach the palette.
+// can make other values past the last role; none may reach the palette.
 void RadiusWidgetTest::valueThatIsNoRoleIsIgnored()
 {
     QFETCH(int, value);
