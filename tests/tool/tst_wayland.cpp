@@ -295,15 +295,22 @@ void WaylandTest::titleBarDragMovesTheWindow()
     const QRect before = rect(window);
 
     // Pressed on the title bar, right of the icon, and dragged in steps.
-    const QPoint grab = before.topLeft() + QPoint(120, 20);
+    // The compositor moves the window only from the moment the tool's move
+    // request reaches it, and the press travels through wayvnc first: a
+    // drag that began moving late leaves the window short of the pointer.
+    // Each attempt therefore starts where the window is, and only a drag
+    // that the window followed all the way counts.
     const QPoint by(-150, 90);
+    QRect start = before;
+    QRect after;
     auto drag = [&] {
+        start = rect(windowOfProcess(tool.process().processId()));
+        const QPoint grab = start.topLeft() + QPoint(120, 20);
         bool sent = input.pointer(grab.x() + 1, grab.y()) && input.pointer(grab.x(), grab.y())
             && input.pointer(grab.x(), grab.y(), 1);
-        // The compositor moves the window only while the button is down when
-        // the tool's request comes: the tool has handled the press and sent
-        // its request once it sleeps again, and the compositor has read it
-        // once it has answered another client after that.
+        // The tool has handled the press and sent its request once it
+        // sleeps again, and the compositor has read it once it has answered
+        // another client after that.
         sent = sent && QTest::qWaitFor([&] { return tool.isIdle(); }, 5000) && !tree().isEmpty();
         for (int step = 1; step <= 10 && sent; ++step) {
             const QPoint at = grab + by * step / 10;
@@ -313,11 +320,10 @@ void WaylandTest::titleBarDragMovesTheWindow()
     };
     // The virtual pointer's positions pass through fractions of the output's
     // size on their way: the window follows to within a pixel.
-    QRect after;
     QVERIFY2(untilDone(drag, [&] {
         after = rect(windowOfProcess(tool.process().processId()));
-        return after.size() == before.size() && (after.topLeft() - before.translated(by).topLeft()).manhattanLength() <= 2;
-    }), qPrintable(QStringLiteral("from %1,%2 to %3,%4").arg(before.x()).arg(before.y()).arg(after.x()).arg(after.y())));
+        return after.size() == before.size() && (after.topLeft() - start.translated(by).topLeft()).manhattanLength() <= 2;
+    }), qPrintable(QStringLiteral("from %1,%2 to %3,%4").arg(start.x()).arg(start.y()).arg(after.x()).arg(after.y())));
 }
 
 void WaylandTest::clicksSwitch_data()
