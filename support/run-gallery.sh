@@ -10,18 +10,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build="${BUILD_DIR:-$top/build}"
 gallery="$build/examples/gallery/zunt-gallery"
 
-# Without the desktop's own style schema, the stand-in one on the key-file
-# backend, so that the font size can be changed live from another terminal.
-if ! gsettings list-schemas 2>/dev/null | grep -qx org.dreva.style; then
-    schemas="$build/demo-schemas"
-    mkdir -p "$schemas"
-    cp "$top/support/schemas/"*.gschema.xml "$schemas/"
-    glib-compile-schemas "$schemas"
-    export GSETTINGS_SCHEMA_DIR="$schemas"
-    export GSETTINGS_BACKEND=${GSETTINGS_BACKEND:-keyfile}
-    echo "Desktop style schema: stand-in. Change the font size with:"
-    echo "  GSETTINGS_SCHEMA_DIR=$schemas GSETTINGS_BACKEND=$GSETTINGS_BACKEND gsettings set org.dreva.style system-font-size 14"
-fi
+. "$top/support/demo-schema.sh"
+use_demo_schema "$build"
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
     exec "$gallery"

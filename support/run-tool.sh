@@ -12,19 +12,8 @@ tool="$build/tool/varnel-ubex-tool"
 # button can be tried; what they are asked is printed as it happens.
 on_bus=("$top/support/with-standin-bus.sh" "$build/support/peers/ubex-standin-peers")
 
-# Without the desktop's own style schema, use the stand-in one on the key-file
-# backend, so that `gsettings set org.dreva.style system-font-size 14` from
-# another terminal (with the same two variables) changes the running tool.
-if ! gsettings list-schemas 2>/dev/null | grep -qx org.dreva.style; then
-    schemas="${BUILD_DIR:-$top/build}/demo-schemas"
-    mkdir -p "$schemas"
-    cp "$top/support/schemas/"*.gschema.xml "$schemas/"
-    glib-compile-schemas "$schemas"
-    export GSETTINGS_SCHEMA_DIR="$schemas"
-    export GSETTINGS_BACKEND=${GSETTINGS_BACKEND:-keyfile}
-    echo "Desktop style schema: stand-in. Change the font size with:"
-    echo "  GSETTINGS_SCHEMA_DIR=$schemas GSETTINGS_BACKEND=$GSETTINGS_BACKEND gsettings set org.dreva.style system-font-size 14"
-fi
+. "$top/support/demo-schema.sh"
+use_demo_schema "${BUILD_DIR:-$top/build}"
 
 # Without a desktop session Qt looks for icons in hicolor only; say which
 # desktop this is, as a session would, so its icon theme is used.
