@@ -186,11 +186,17 @@ void LocalPeer::listen()
     // Only the lock holder ever creates or removes the socket, so whatever
     // is there now was left by a holder that has died.
     ::unlink(address.sun_path);
+    // The kernel's queue is as long as the system allows: a start that
+    // connects has its whole frame queued there and is done, even while
+    // this instance is still building its window. With a short queue the
+    // starts beyond it would retry until their time ran out and lose their
+    // message. What is held here once accepted is limited separately.
+    //
     // Read and write for the user alone. In the moment between bind and
     // chmod the directory keeps everyone else out, and each peer's user is
     // checked on accepting it anyway.
     if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
-        || ::chmod(address.sun_path, S_IRUSR | S_IWUSR) != 0 || ::listen(fd, MaxPendingConnections) != 0) {
+        || ::chmod(address.sun_path, S_IRUSR | S_IWUSR) != 0 || ::listen(fd, SOMAXCONN) != 0) {
         closeDescriptor(fd);
         return;
     }

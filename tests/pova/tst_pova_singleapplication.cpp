@@ -157,6 +157,7 @@ private Q_SLOTS:
     void activationTokenTravelsBesideText_data();
     void activationTokenTravelsBesideText();
     void laterStartSendsItsActivationToken();
+    void manyStartsWhileInstanceIsBusyAllGetThrough();
 
 private:
     bool startFirst(Probe &probe);
@@ -790,6 +791,34 @@ void SingleApplicationTest::laterStartSendsItsActivationToken()
     QVERIFY(received.wait(5000));
     QCOMPARE(received.at(0).at(0).toString(), QStringLiteral("is running"));
     QCOMPARE(received.at(0).at(1).toByteArray(), QByteArrayLiteral("launcher_42"));
+}
+
+// Starts that come while the running instance is not yet (or not now)
+// accepting are queued by the kernel, however many there are: none has to
+// wait for its turn, and none is lost when its time runs out.
+void SingleApplicationTest::manyStartsWhileInstanceIsBusyAllGetThrough()
+{
+    pova::LocalPeer listener(m_runtime->path(), QStringLiteral("burst"));
+    QVERIFY(!listener.isClient());
+    QSignalSpy received(&listener, &pova::LocalPeer::messageReceived);
+
+    // No event loop runs here until all have been sent, so nothing is
+    // accepted meanwhile.
+    constexpr int Starts = 3 * pova::LocalPeer::MaxPendingConnections;
+    QStringList sent;
+    for (int i = 0; i < Starts; ++i) {
+        pova::LocalPeer later(m_runtime->path(), QStringLiteral("burst"));
+        QVERIFY(later.isClient());
+        sent << QStringLiteral("start %1").arg(i);
+        QVERIFY2(later.sendMessage(sent.last(), 200), qPrintable(sent.last()));
+    }
+    QVERIFY(received.isEmpty());
+
+    QTRY_COMPARE(received.size(), Starts);
+    QStringList got;
+    for (const QList<QVariant> &args : std::as_const(received))
+        got << args.at(0).toString();
+    QCOMPARE(got, sent);
 }
 
 void SingleApplicationTest::idleClientsDoNotLockOutLaterStarts()
