@@ -1,16 +1,25 @@
 // Start-up, memory and hand-over figures of the tool against bare Qt
-// programs, under the X display named by $DISPLAY (a window manager must be
-// running there). It prints figures and judges none of them.
+// programs, on an X display (a window manager must be running there) and,
+// with --wayland, on a sway session as well, in the same rounds. It prints
+// figures and judges none of them.
 //
 //   ubex-startup-bench --tool PATH --bare-dialog PATH --bare-handover PATH
+//                      [--x-display NAME] [--wayland]
 //                      [--rounds N] [--handover-rounds N] [--settle-ms MS]
 //                      [--out DIR]
 //
-// The moment a window "is up" is when the window manager maps the frame it
-// put the program's window in: the harness selects SubstructureNotify on the
-// root window and is woken by the server's MapNotify, so the figure has no
+// The X display is --x-display, or else $DISPLAY; the Wayland session is
+// the one $WAYLAND_DISPLAY and $SWAYSOCK name.
+//
+// On X a window "is up" when the window manager maps the frame it put the
+// program's window in: the harness selects SubstructureNotify on the root
+// window and is woken by the server's MapNotify, so the figure has no
 // polling granularity. The program is matched to the frame through the
 // ReparentNotify that precedes it and the client's _NET_WM_PID.
+//
+// On Wayland a window is up when the compositor maps it, which it does when
+// the surface's first frame is committed: sway's IPC sends a window event
+// "new" at that moment, and names the client's process in it.
 
 #include "benchutil.h"
 
@@ -28,11 +37,14 @@
 #include <fcntl.h>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <poll.h>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -50,22 +62,64 @@ struct Options {
     std::string tool;
     std::string bareDialog;
     std::string bareHandover;
+    std::string xDisplay;
+    bool wayland = false;
     int rounds = 20;
     int handoverRounds = 30;
     int settleMs = 500;
     std::string out = ".";
 };
 
-// ---------------------------------------------------------------- X side
+// --------------------------------------------------------------- watches
 
-class XWatch
+// Where the harness learns that a program's window is up: a connection to
+// the display server or compositor that reports it.
+class Watch
 {
 public:
-    XWatch()
+    virtual ~Watch() = default;
+
+    // When the window of the awaited program was up.
+    using Mapped = std::optional<Clock::time_point>;
+
+    // Handles every event that arrives until @p until; stops early once a
+    // window of @p pid is up (pid 0: never early) or once @p alsoFd (e.g. a
+    // pidfd) becomes readable, returning true then.
+    bool pump(Clock::time_point until, pid_t pid, Mapped *mapped, int alsoFd = -1)
     {
-        m_conn = xcb_connect(nullptr, nullptr);
+        for (;;) {
+            readEvents(pid, mapped);
+            if (mapped && pid > 0 && *mapped)
+                return false;
+            const Clock::time_point now = Clock::now();
+            if (now >= until)
+                return false;
+            pollfd pfd[2] = {{fd(), POLLIN, 0}, {alsoFd, POLLIN, 0}};
+            const int waitMs = int(std::ceil(msBetween(now, until)));
+            const int rc = poll(pfd, alsoFd >= 0 ? 2 : 1, std::max(waitMs, 1));
+            if (rc < 0 && errno != EINTR)
+                die("poll failed");
+            if (alsoFd >= 0 && (pfd[1].revents & POLLIN))
+                return true;
+        }
+    }
+
+    void drain() { pump(Clock::now(), 0, nullptr); }
+
+protected:
+    virtual int fd() const = 0;
+    // Reads whatever has arrived, without waiting; dies if the connection is lost.
+    virtual void readEvents(pid_t pid, Mapped *mapped) = 0;
+};
+
+class XWatch : public Watch
+{
+public:
+    explicit XWatch(const std::string &display)
+    {
+        m_conn = xcb_connect(display.c_str(), nullptr);
         if (xcb_connection_has_error(m_conn))
-            die("cannot connect to the X display in $DISPLAY");
+            die("cannot connect to the X display " + display);
         // Children must not inherit the harness's connection.
         const int fd = xcb_get_file_descriptor(m_conn);
         fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC);
@@ -81,40 +135,21 @@ public:
         }
     }
 
-    ~XWatch() { xcb_disconnect(m_conn); }
+    ~XWatch() override { xcb_disconnect(m_conn); }
 
-    // When the frame of a window of the awaited program was mapped.
-    using Mapped = std::optional<Clock::time_point>;
+protected:
+    int fd() const override { return xcb_get_file_descriptor(m_conn); }
 
-    // Handles every event that arrives until @p until; stops early once the
-    // frame of a window of @p pid is mapped (pid 0: never early) or once
-    // @p alsoFd (e.g. a pidfd) becomes readable, returning true then.
-    bool pump(Clock::time_point until, pid_t pid, Mapped *mapped, int alsoFd = -1)
+    void readEvents(pid_t pid, Mapped *mapped) override
     {
-        for (;;) {
-            while (xcb_generic_event_t *ev = xcb_poll_for_event(m_conn)) {
-                const Clock::time_point at = Clock::now();
-                handle(ev, at, pid, mapped);
-                std::free(ev);
-            }
-            if (xcb_connection_has_error(m_conn))
-                die("lost the X connection");
-            if (mapped && pid > 0 && *mapped)
-                return false;
-            const Clock::time_point now = Clock::now();
-            if (now >= until)
-                return false;
-            pollfd pfd[2] = {{xcb_get_file_descriptor(m_conn), POLLIN, 0}, {alsoFd, POLLIN, 0}};
-            const int waitMs = int(std::ceil(msBetween(now, until)));
-            const int rc = poll(pfd, alsoFd >= 0 ? 2 : 1, std::max(waitMs, 1));
-            if (rc < 0 && errno != EINTR)
-                die("poll failed");
-            if (alsoFd >= 0 && (pfd[1].revents & POLLIN))
-                return true;
+        while (xcb_generic_event_t *ev = xcb_poll_for_event(m_conn)) {
+            const Clock::time_point at = Clock::now();
+            handle(ev, at, pid, mapped);
+            std::free(ev);
         }
+        if (xcb_connection_has_error(m_conn))
+            die("lost the X connection");
     }
-
-    void drain() { pump(Clock::now(), 0, nullptr); }
 
 private:
     xcb_atom_t atom(const char *name)
@@ -175,6 +210,121 @@ private:
     std::map<xcb_window_t, xcb_window_t> m_frameClient;
 };
 
+// sway's IPC: each message is "i3-ipc", the payload's length and the
+// message type, both 32 bits in the host's order, then a JSON payload.
+class SwayWatch : public Watch
+{
+public:
+    explicit SwayWatch(const std::string &socketPath)
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (socketPath.empty() || socketPath.size() >= sizeof address.sun_path)
+            die("no usable sway IPC socket in $SWAYSOCK");
+        std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+        m_fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (m_fd < 0 || connect(m_fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+            die("cannot connect to sway at " + socketPath);
+
+        const std::string subscribe = R"(["window"])";
+        std::string message = Magic;
+        const uint32_t header[2] = {uint32_t(subscribe.size()), Subscribe};
+        message.append(reinterpret_cast<const char *>(header), sizeof header);
+        message += subscribe;
+        if (write(m_fd, message.data(), message.size()) != ssize_t(message.size()))
+            die("cannot subscribe to sway's window events");
+        // The reply comes before any event.
+        while (!m_reply) {
+            char chunk[4096];
+            const ssize_t n = read(m_fd, chunk, sizeof chunk);
+            if (n <= 0)
+                die("sway did not answer the subscription");
+            m_buffer.append(chunk, size_t(n));
+            parse(0, nullptr);
+        }
+        if (m_reply->find("true") == std::string::npos)
+            die("sway refused the subscription: " + *m_reply);
+        fcntl(m_fd, F_SETFL, fcntl(m_fd, F_GETFL) | O_NONBLOCK);
+    }
+
+    ~SwayWatch() override { close(m_fd); }
+
+protected:
+    int fd() const override { return m_fd; }
+
+    void readEvents(pid_t pid, Mapped *mapped) override
+    {
+        for (;;) {
+            char chunk[16384];
+            const ssize_t n = read(m_fd, chunk, sizeof chunk);
+            if (n > 0) {
+                m_buffer.append(chunk, size_t(n));
+                continue;
+            }
+            if (n == 0)
+                die("lost the sway IPC connection");
+            if (errno == EINTR)
+                continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                break;
+            die("reading sway's IPC failed");
+        }
+        parse(pid, mapped);
+    }
+
+private:
+    static constexpr const char *Magic = "i3-ipc";
+    static constexpr size_t MagicBytes = 6;
+    static constexpr size_t HeaderBytes = MagicBytes + 8;
+    static constexpr uint32_t Subscribe = 2;
+    static constexpr uint32_t WindowEvent = 0x80000003;
+
+    // The value of the first "key" in @p json as raw text: a quoted string
+    // without its quotes, or a number. sway's JSON puts a container's own
+    // fields before those of the containers inside it.
+    static std::string field(const std::string &json, const char *key)
+    {
+        const std::string quoted = std::string("\"") + key + "\"";
+        size_t at = json.find(quoted);
+        if (at == std::string::npos)
+            return {};
+        at = json.find_first_not_of(" \t\n:", at + quoted.size());
+        if (at == std::string::npos)
+            return {};
+        if (json[at] == '"') {
+            const size_t end = json.find('"', at + 1);
+            return end == std::string::npos ? std::string() : json.substr(at + 1, end - at - 1);
+        }
+        const size_t end = json.find_first_not_of("-0123456789", at);
+        return json.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    }
+
+    void parse(pid_t pid, Mapped *mapped)
+    {
+        const Clock::time_point at = Clock::now();
+        while (m_buffer.size() >= HeaderBytes) {
+            if (m_buffer.compare(0, MagicBytes, Magic) != 0)
+                die("sway's IPC sent something that is not a message");
+            uint32_t header[2];
+            std::memcpy(header, m_buffer.data() + MagicBytes, sizeof header);
+            if (m_buffer.size() < HeaderBytes + header[0])
+                return;
+            const std::string payload = m_buffer.substr(HeaderBytes, header[0]);
+            m_buffer.erase(0, HeaderBytes + header[0]);
+            if (header[1] == Subscribe) {
+                m_reply = payload;
+            } else if (header[1] == WindowEvent && mapped && pid > 0 && !*mapped && field(payload, "change") == "new"
+                       && std::atol(field(payload, "pid").c_str()) == pid) {
+                *mapped = at;
+            }
+        }
+    }
+
+    int m_fd = -1;
+    std::string m_buffer;
+    std::optional<std::string> m_reply;
+};
+
 // ---------------------------------------------------------- process side
 
 // The socket the tool listens on for later starts, or "" before it does.
@@ -192,15 +342,49 @@ std::string socketFile(const RuntimeDir &dir)
     return found;
 }
 
+enum class Platform { X11, Wayland };
+
+// What chooses a program's display and its GL: the harness sets these
+// itself, and whatever the caller had set goes.
+constexpr std::initializer_list<const char *> DisplayVariables = {
+    "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_XCB_GL_INTEGRATION", "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION",
+    "QT_WAYLAND_DISABLE_WINDOWDECORATION"};
+
+struct Displays {
+    std::string x11;
+    std::string wayland;
+};
+
 // Every program gets the same environment: the caller's, with the runtime
-// directory replaced and no GL integration chosen, i.e. Qt's defaults; or,
-// for a floor, with GL turned off the way the tool turns it off for itself.
-std::vector<std::string> childEnvironment(const RuntimeDir &dir, bool glOff = false)
+// directory replaced, the display of @p platform and no GL integration
+// chosen, i.e. Qt's defaults; or, for a floor, with GL turned off. On X
+// that is how the tool turns it off for itself; on Wayland Qt has no quiet
+// way from outside, and naming no integration costs a warning line.
+std::vector<std::string> childEnvironment(const RuntimeDir &dir, const Displays &displays, Platform platform,
+                                          bool glOff = false)
 {
-    const std::string runtime = "XDG_RUNTIME_DIR=" + dir.path();
-    if (glOff)
-        return bench::environment({"XDG_RUNTIME_DIR", "QT_XCB_GL_INTEGRATION"}, {runtime, "QT_XCB_GL_INTEGRATION=none"});
-    return bench::environment({"XDG_RUNTIME_DIR", "QT_XCB_GL_INTEGRATION"}, {runtime});
+    std::vector<std::string> env = bench::environment({"XDG_RUNTIME_DIR"});
+    env.erase(std::remove_if(env.begin(), env.end(),
+                             [](const std::string &entry) {
+                                 return std::any_of(DisplayVariables.begin(), DisplayVariables.end(),
+                                                    [&](const char *name) {
+                                                        return entry.rfind(std::string(name) + '=', 0) == 0;
+                                                    });
+                             }),
+              env.end());
+    env.push_back("XDG_RUNTIME_DIR=" + dir.path());
+    if (platform == Platform::X11) {
+        env.push_back("DISPLAY=" + displays.x11);
+        env.push_back("QT_QPA_PLATFORM=xcb");
+        if (glOff)
+            env.push_back("QT_XCB_GL_INTEGRATION=none");
+    } else {
+        env.push_back("WAYLAND_DISPLAY=" + displays.wayland);
+        env.push_back("QT_QPA_PLATFORM=wayland");
+        if (glOff)
+            env.push_back("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none");
+    }
+    return env;
 }
 
 pid_t spawn(const std::vector<std::string> &argv, const std::vector<std::string> &env, int logFd)
@@ -274,7 +458,7 @@ struct Shown {
 
 // Starts @p program, waits for its window to be mapped and then for
 // @p settleMs more, so that it has finished its first paint and settled.
-Shown startAndSettle(XWatch &x, const std::string &program, const std::vector<std::string> &env, int settleMs,
+Shown startAndSettle(Watch &x, const std::string &program, const std::vector<std::string> &env, int settleMs,
                      int logFd)
 {
     Shown shown;
@@ -283,7 +467,7 @@ Shown startAndSettle(XWatch &x, const std::string &program, const std::vector<st
     shown.pid = spawn({program}, env, logFd);
     // Wakes the harness at once should the program end before it shows.
     const int pidfd = int(syscall(SYS_pidfd_open, shown.pid, 0));
-    XWatch::Mapped mapped;
+    Watch::Mapped mapped;
     x.pump(t0 + std::chrono::seconds(20), shown.pid, &mapped, pidfd);
     if (pidfd >= 0)
         close(pidfd);
@@ -295,18 +479,19 @@ Shown startAndSettle(XWatch &x, const std::string &program, const std::vector<st
     return shown;
 }
 
-StartRun measureStart(XWatch &x, const Options &o, const std::string &program, bool glOff, int logFd)
+StartRun measureStart(Watch &x, const Options &o, const Displays &displays, const std::string &program,
+                      Platform platform, bool glOff, int logFd)
 {
     StartRun run;
     RuntimeDir dir;
-    const Shown shown = startAndSettle(x, program, childEnvironment(dir, glOff), o.settleMs, logFd);
+    const Shown shown = startAndSettle(x, program, childEnvironment(dir, displays, platform, glOff), o.settleMs, logFd);
     if (shown.mappedMs >= 0) {
         run.mappedMs = shown.mappedMs;
         run.rssKiB = residentKiB(shown.pid);
         run.ok = true;
     }
     endProcess(shown.pid);
-    // Let the window manager forget the window before the next start.
+    // Let the window manager or compositor forget the window before the next start.
     x.pump(Clock::now() + std::chrono::milliseconds(150), 0, nullptr);
     return run;
 }
@@ -314,7 +499,7 @@ StartRun measureStart(XWatch &x, const Options &o, const std::string &program, b
 // Runs a program that is expected to end by itself; its duration in ms, or
 // a negative value if it failed. A pidfd wakes the harness the moment the
 // child ends, while X events keep being read so the server never waits on it.
-double measureShortRun(XWatch &x, const std::vector<std::string> &argv, const std::vector<std::string> &env, int logFd)
+double measureShortRun(Watch &x, const std::vector<std::string> &argv, const std::vector<std::string> &env, int logFd)
 {
     x.drain();
     const Clock::time_point t0 = Clock::now();
@@ -352,6 +537,10 @@ Options parse(int argc, char **argv)
             o.bareDialog = value();
         else if (a == "--bare-handover")
             o.bareHandover = value();
+        else if (a == "--x-display")
+            o.xDisplay = value();
+        else if (a == "--wayland")
+            o.wayland = true;
         else if (a == "--rounds")
             o.rounds = std::atoi(value().c_str());
         else if (a == "--handover-rounds")
@@ -365,6 +554,12 @@ Options parse(int argc, char **argv)
     }
     if (o.tool.empty() || o.bareDialog.empty() || o.bareHandover.empty())
         die("--tool, --bare-dialog and --bare-handover are required");
+    if (o.xDisplay.empty()) {
+        const char *display = std::getenv("DISPLAY");
+        if (!display || !*display)
+            die("no X display: pass --x-display or set DISPLAY");
+        o.xDisplay = display;
+    }
     for (const std::string *p : {&o.tool, &o.bareDialog, &o.bareHandover}) {
         if (access(p->c_str(), X_OK) != 0)
             die(*p + " is not executable");
@@ -384,13 +579,26 @@ int main(int argc, char **argv)
     FILE *csv = std::fopen((o.out + "/runs.csv").c_str(), "w");
     if (!csv)
         die("cannot write " + o.out + "/runs.csv");
-    std::fprintf(csv, "phase,program,round,ms,rss_kib\n");
+    std::fprintf(csv, "phase,platform,program,round,ms,rss_kib\n");
 
-    XWatch x;
-    if (std::getenv("QT_XCB_GL_INTEGRATION"))
-        std::printf("note: QT_XCB_GL_INTEGRATION is left out of the programs' environment\n");
-    std::printf("display %s, %d start-up rounds, %d hand-over rounds, settle %d ms\n", std::getenv("DISPLAY"),
-                o.rounds, o.handoverRounds, o.settleMs);
+    XWatch x(o.xDisplay);
+    Displays displays{o.xDisplay, {}};
+    std::unique_ptr<SwayWatch> sway;
+    if (o.wayland) {
+        const char *wayland = std::getenv("WAYLAND_DISPLAY");
+        const char *swaysock = std::getenv("SWAYSOCK");
+        if (!wayland || !*wayland || !swaysock || !*swaysock)
+            die("--wayland needs WAYLAND_DISPLAY and SWAYSOCK of a running sway");
+        displays.wayland = wayland;
+        sway = std::make_unique<SwayWatch>(swaysock);
+    }
+    for (const char *name : DisplayVariables) {
+        if (std::getenv(name) && std::strcmp(name, "DISPLAY") != 0 && std::strcmp(name, "WAYLAND_DISPLAY") != 0)
+            std::printf("note: %s is left out of the programs' environment\n", name);
+    }
+    std::printf("X display %s%s%s, %d start-up rounds, %d hand-over rounds, settle %d ms\n", o.xDisplay.c_str(),
+                o.wayland ? ", Wayland display " : "", displays.wayland.c_str(), o.rounds, o.handoverRounds,
+                o.settleMs);
 
     // ---- start-up and memory
     // The floor is the bare dialog with GL off: the least that Qt needs to
@@ -399,43 +607,66 @@ int main(int argc, char **argv)
     struct Program {
         const char *label;
         std::string path;
+        Platform platform;
         bool glOff;
         std::vector<double> ms, rss;
         int failures = 0;
-    } tool{"tool", o.tool, false, {}, {}, 0}, bare{"bare dialog", o.bareDialog, false, {}, {}, 0},
-        floor{"bare dialog, GL off", o.bareDialog, true, {}, {}, 0};
-    Program *const programs[3] = {&tool, &bare, &floor};
+    };
+    Program tool{"tool", o.tool, Platform::X11, false, {}, {}, 0};
+    Program bare{"bare dialog", o.bareDialog, Platform::X11, false, {}, {}, 0};
+    Program floor{"bare dialog, GL off", o.bareDialog, Platform::X11, true, {}, {}, 0};
+    Program wlTool{"tool", o.tool, Platform::Wayland, false, {}, {}, 0};
+    Program wlBare{"bare dialog", o.bareDialog, Platform::Wayland, false, {}, {}, 0};
+    Program wlFloor{"bare dialog, GL off", o.bareDialog, Platform::Wayland, true, {}, {}, 0};
+    std::vector<Program *> programs{&tool, &bare, &floor};
+    if (o.wayland)
+        programs.insert(programs.end(), {&wlTool, &wlBare, &wlFloor});
+
+    auto watchOf = [&](const Program *p) -> Watch & {
+        return p->platform == Platform::X11 ? static_cast<Watch &>(x) : static_cast<Watch &>(*sway);
+    };
+    auto platformName = [](const Program *p) { return p->platform == Platform::X11 ? "x11" : "wayland"; };
+    auto measure = [&](Program *p) {
+        // Whatever the other side sent meanwhile is read first, so no
+        // server ever waits on the harness.
+        x.drain();
+        if (sway)
+            sway->drain();
+        return measureStart(watchOf(p), o, displays, p->path, p->platform, p->glOff, logFd);
+    };
 
     // One untimed start of each fills the page cache and font caches alike.
     for (Program *p : programs)
-        measureStart(x, o, p->path, p->glOff, logFd);
+        measure(p);
 
     // Ratios within a round: a slow spell of the machine hits all runs of a
     // round alike, so their median is steadier than the ratio of medians.
-    std::vector<double> floorPairs, barePairs;
+    std::map<std::pair<Program *, Program *>, std::vector<double>> pairs;
+    const std::vector<std::pair<Program *, Program *>> paired{
+        {&tool, &floor}, {&tool, &bare}, {&wlTool, &tool}, {&wlFloor, &floor}, {&wlTool, &wlFloor}};
+    const size_t count = programs.size();
     for (int r = 0; r < o.rounds; ++r) {
-        // Rotating who goes first cancels any effect of the previous run.
-        Program *order[3];
-        for (int k = 0; k < 3; ++k)
-            order[k] = programs[(r + k) % 3];
         std::map<Program *, double> roundMs;
-        for (Program *p : order) {
-            const StartRun run = measureStart(x, o, p->path, p->glOff, logFd);
+        // Rotating who goes first cancels any effect of the previous run.
+        for (size_t k = 0; k < count; ++k) {
+            Program *p = programs[(size_t(r) + k) % count];
+            const StartRun run = measure(p);
             if (!run.ok) {
                 ++p->failures;
-                std::fprintf(stderr, "round %d: %s did not come up\n", r, p->label);
+                std::fprintf(stderr, "round %d: %s on %s did not come up\n", r, p->label, platformName(p));
                 continue;
             }
             p->ms.push_back(run.mappedMs);
             roundMs[p] = run.mappedMs;
             p->rss.push_back(run.rssKiB / 1024);
-            std::fprintf(csv, "startup,%s,%d,%.3f,%.0f\n", p->label, r, run.mappedMs, run.rssKiB);
+            std::fprintf(csv, "startup,%s,%s,%d,%.3f,%.0f\n", platformName(p), p->label, r, run.mappedMs,
+                         run.rssKiB);
             std::fflush(csv);
         }
-        if (roundMs.count(&tool) && roundMs.count(&floor))
-            floorPairs.push_back(roundMs[&tool] / roundMs[&floor]);
-        if (roundMs.count(&tool) && roundMs.count(&bare))
-            barePairs.push_back(roundMs[&tool] / roundMs[&bare]);
+        for (const auto &pair : paired) {
+            if (roundMs.count(pair.first) && roundMs.count(pair.second))
+                pairs[pair].push_back(roundMs[pair.first] / roundMs[pair.second]);
+        }
     }
 
     // ---- hand-over
@@ -443,10 +674,10 @@ int main(int argc, char **argv)
     int handFailures = 0;
     {
         RuntimeDir dir;
-        const std::vector<std::string> env = childEnvironment(dir);
+        const std::vector<std::string> env = childEnvironment(dir, displays, Platform::X11);
         // The yardstick is at its floor too: it connects to the display
         // with GL off, as the tool's second start does.
-        const std::vector<std::string> floorEnv = childEnvironment(dir, true);
+        const std::vector<std::string> floorEnv = childEnvironment(dir, displays, Platform::X11, true);
         const Shown shown = startAndSettle(x, o.tool, env, o.settleMs, logFd);
         const pid_t first = shown.pid;
         const std::string socket = socketFile(dir);
@@ -474,7 +705,7 @@ int main(int argc, char **argv)
                 }
                 (isTool ? toolHand : bareHand).push_back(ms);
                 roundMs[isTool ? 0 : 1] = ms;
-                std::fprintf(csv, "handover,%s,%d,%.3f,\n", isTool ? "tool" : "bare handover", r, ms);
+                std::fprintf(csv, "handover,x11,%s,%d,%.3f,\n", isTool ? "tool" : "bare handover", r, ms);
             }
             if (roundMs[0] > 0 && roundMs[1] > 0)
                 handPairs.push_back(roundMs[0] / roundMs[1]);
@@ -485,35 +716,59 @@ int main(int argc, char **argv)
     close(logFd);
 
     // ---- table
-    const Stats tMs = stats(tool.ms), bMs = stats(bare.ms), fMs = stats(floor.ms);
-    const Stats tRss = stats(tool.rss), bRss = stats(bare.rss), fRss = stats(floor.rss);
     const Stats tHand = stats(toolHand), bHand = stats(bareHand);
+    auto perRound = [&](Program *a, Program *b) {
+        std::printf("  %-22s %9.2f\n", "per-round ratio", bench::median(pairs[{a, b}]));
+    };
 
     std::printf("\n%-24s %9s %9s %8s %9s %9s %4s\n", "", "median", "mean", "sd", "min", "max", "n");
-    std::printf("start-up to mapped, ms\n");
-    printRow("tool", tMs);
-    printRow("bare dialog, GL off", fMs);
-    printRow("bare dialog", bMs);
-    printRatio("tool / GL off", tMs, fMs, "<= 1.15");
-    std::printf("  %-22s %9.2f\n", "per-round ratio", bench::median(floorPairs));
-    printRatio("tool / bare", tMs, bMs, "informative");
-    std::printf("  %-22s %9.2f\n", "per-round ratio", bench::median(barePairs));
-    std::printf("VmRSS once shown, MiB\n");
-    printRow("tool", tRss);
-    printRow("bare dialog, GL off", fRss);
-    printRow("bare dialog", bRss);
-    printRatio("tool / GL off", tRss, fRss, "<= 1.15");
-    printRatio("tool / bare", tRss, bRss, "informative");
-    std::printf("hand-over, start to exit, ms\n");
+    std::printf("X11: start-up to mapped, ms\n");
+    printRow("tool", stats(tool.ms));
+    printRow("bare dialog, GL off", stats(floor.ms));
+    printRow("bare dialog", stats(bare.ms));
+    printRatio("tool / GL off", stats(tool.ms), stats(floor.ms), "<= 1.15");
+    perRound(&tool, &floor);
+    printRatio("tool / bare", stats(tool.ms), stats(bare.ms), "informative");
+    perRound(&tool, &bare);
+    std::printf("X11: VmRSS once shown, MiB\n");
+    printRow("tool", stats(tool.rss));
+    printRow("bare dialog, GL off", stats(floor.rss));
+    printRow("bare dialog", stats(bare.rss));
+    printRatio("tool / GL off", stats(tool.rss), stats(floor.rss), "<= 1.15");
+    printRatio("tool / bare", stats(tool.rss), stats(bare.rss), "informative");
+    if (o.wayland) {
+        std::printf("Wayland: start-up to first frame, ms\n");
+        printRow("tool", stats(wlTool.ms));
+        printRow("bare dialog, GL off", stats(wlFloor.ms));
+        printRow("bare dialog", stats(wlBare.ms));
+        printRatio("tool / tool on X11", stats(wlTool.ms), stats(tool.ms), "<= 1.15");
+        perRound(&wlTool, &tool);
+        printRatio("GL off / GL off on X11", stats(wlFloor.ms), stats(floor.ms), "informative");
+        perRound(&wlFloor, &floor);
+        printRatio("tool / GL off", stats(wlTool.ms), stats(wlFloor.ms), "informative");
+        perRound(&wlTool, &wlFloor);
+        std::printf("Wayland: VmRSS once shown, MiB\n");
+        printRow("tool", stats(wlTool.rss));
+        printRow("bare dialog, GL off", stats(wlFloor.rss));
+        printRow("bare dialog", stats(wlBare.rss));
+        printRatio("tool / tool on X11", stats(wlTool.rss), stats(tool.rss), "<= 1.15");
+        printRatio("tool / GL off", stats(wlTool.rss), stats(wlFloor.rss), "informative");
+        printRatio("tool / bare", stats(wlTool.rss), stats(wlBare.rss), "informative");
+    }
+    std::printf("X11: hand-over, start to exit, ms\n");
     printRow("tool (second start)", tHand);
     printRow("bare hand-over, GL off", bHand);
     printRatio("tool / bare", tHand, bHand, "<= 1.30");
     std::printf("  %-22s %9.2f\n", "per-round ratio", bench::median(handPairs));
 
-    const int failures = tool.failures + bare.failures + floor.failures + handFailures;
-    if (failures)
-        std::printf("\nfailed runs: tool %d, bare dialog %d, bare dialog with GL off %d, hand-over %d\n",
-                    tool.failures, bare.failures, floor.failures, handFailures);
-    std::printf("per-run figures: %s/runs.csv\n", o.out.c_str());
+    int failures = handFailures;
+    for (const Program *p : programs) {
+        failures += p->failures;
+        if (p->failures)
+            std::printf("\nfailed runs: %s on %s %d", p->label, platformName(p), p->failures);
+    }
+    if (handFailures)
+        std::printf("\nfailed runs: hand-over %d", handFailures);
+    std::printf("%sper-run figures: %s/runs.csv\n", failures ? "\n" : "", o.out.c_str());
     return failures ? 1 : 0;
 }
