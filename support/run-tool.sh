@@ -2,7 +2,14 @@
 # Installs what is missing, builds, and starts the tool. With a display it
 # simply shows the window; without one it starts a private X session, shows
 # the tool there and writes a screenshot whose path it prints.
+#   run-tool.sh [--headless-wayland]
+# --headless-wayland shows it in a private headless Wayland session instead,
+# display or not.
 set -eu
+headless_wayland=no
+if [ "${1:-}" = --headless-wayland ]; then
+    headless_wayland=yes
+fi
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/support/install-deps.sh"
 "$top/support/build.sh" >/dev/null
@@ -18,6 +25,10 @@ use_demo_schema "${BUILD_DIR:-$top/build}"
 # Without a desktop session Qt looks for icons in hicolor only; say which
 # desktop this is, as a session would, so its icon theme is used.
 export XDG_CURRENT_DESKTOP=${XDG_CURRENT_DESKTOP:-GNOME}
+
+if [ $headless_wayland = yes ]; then
+    exec "$top/support/with-wayland-session.sh" "${on_bus[@]}" "$top/support/show-headless.sh" "$tool"
+fi
 
 # In a Wayland session the tool runs there natively (Qt 5 would otherwise
 # choose X11 through Xwayland). The socket is found as clients find it.
