@@ -17,19 +17,23 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
     // The Wayland platform does the same through its client buffer
-    // integration (EGL and a GL driver, 89 MiB instead of 35), which it
-    // loads for two reasons: a widget window's surface may be drawn with GL,
-    // and it asks the integration whether to draw window decorations.
-    // Raster-only widgets answer the first; the second has no other switch
-    // than leaving decorations out, which costs this frameless window
-    // nothing and its message box only its title bar, on a compositor that
-    // draws none itself. Naming an integration that does not exist ("none")
-    // would do as well, but with a warning at every start. A user who chose
-    // an integration keeps it and everything it brings.
+    // integration (EGL and a GL driver, 89 MiB instead of 35). A widget
+    // window's surface may be drawn with GL, which raster-only widgets rule
+    // out. Qt 5 also loads the integration to ask it whether to draw window
+    // decorations, and keeps the answer for the whole process; the only
+    // other switch is leaving decorations out. That costs this frameless
+    // window nothing and its message box, whose title is empty, only its
+    // title bar on a compositor that draws none itself. Qt 6 asks without
+    // loading anything, so there the box keeps its decoration. Naming an
+    // integration that does not exist ("none") would do as well, but with a
+    // warning at every start. A user who chose an integration keeps it and
+    // everything it brings.
     if (!qEnvironmentVariableIsSet("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION")) {
         QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets, true);
+#if QT_VERSION_MAJOR < 6
         if (!qEnvironmentVariableIsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION"))
             qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
+#endif
     }
 
     qtcompat::enableHighDpiScaling();
