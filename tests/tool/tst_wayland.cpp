@@ -54,6 +54,49 @@ bool maps(qint64 pid, const QByteArray &part)
     return file.open(QIODevice::ReadOnly) && file.readAll().contains(part);
 }
 
+// Waits for the one window of @p run on the compositor (at @p swaysock);
+// empty when it did not come, which the caller's check reports.
+QJsonObject compositorWindow(ToolRun &run, const QString &swaysock = QString())
+{
+    QJsonObject window;
+    const bool came = QTest::qWaitFor([&] {
+        window = windowOfProcess(run.process().processId(), swaysock);
+        return !window.isEmpty() || run.process().state() == QProcess::NotRunning;
+    }, 10000);
+    return came ? window : QJsonObject();
+}
+
+// The tool in a runtime directory of its own, started and shown: its
+// window built and listed by the compositor.
+class ShownTool
+{
+public:
+    explicit ShownTool(const QProcessEnvironment &env = {}) : m_run(m_runtime, env) {}
+
+    bool show()
+    {
+        if (!makePrivateRuntimeDir(m_runtime))
+            return false;
+        m_run.start();
+        if (!m_run.waitForWindow())
+            return false;
+        m_window = compositorWindow(m_run);
+        return !m_window.isEmpty();
+    }
+
+    ToolRun &run() { return m_run; }
+    QProcess &process() { return m_run.process(); }
+    qint64 pid() { return m_run.process().processId(); }
+    // As the compositor listed it when it came.
+    const QJsonObject &window() const { return m_window; }
+    QString log() { return m_run.log(); }
+
+private:
+    QTemporaryDir m_runtime;
+    ToolRun m_run;
+    QJsonObject m_window;
+};
+
 } // namespace
 
 class WaylandTest : public QObject
@@ -74,10 +117,6 @@ private Q_SLOTS:
     void clicksSwitch();
     void failureShowsTheBoxAndOkClosesIt();
     void escapeClosesWithStatusZero();
-
-private:
-    // Waits for the one window of @p run on the compositor (at @p swaysock).
-    QJsonObject waitForWindow(ToolRun &run, const QString &swaysock = QString());
 };
 
 void WaylandTest::initTestCase()
@@ -86,17 +125,6 @@ void WaylandTest::initTestCase()
              "needs the suite's Wayland session");
     QCOMPARE(qgetenv("QT_QPA_PLATFORM"), QByteArray("wayland"));
     QVERIFY2(!tree().isEmpty(), "the compositor does not answer");
-}
-
-QJsonObject WaylandTest::waitForWindow(ToolRun &run, const QString &swaysock)
-{
-    // Empty when it did not come, which the caller's check reports.
-    QJsonObject window;
-    const bool came = QTest::qWaitFor([&] {
-        window = windowOfProcess(run.process().processId(), swaysock);
-        return !window.isEmpty() || run.process().state() == QProcess::NotRunning;
-    }, 10000);
-    return came ? window : QJsonObject();
 }
 
 void WaylandTest::showsAtItsSizeWithItsTitle_data()
@@ -114,25 +142,21 @@ void WaylandTest::showsAtItsSizeWithItsTitle()
 {
     QFETCH(QString, integration);
     QFETCH(bool, glLoaded);
-    QTemporaryDir runtime;
-    QVERIFY(makePrivateRuntimeDir(runtime));
     QProcessEnvironment env;
     if (!integration.isNull())
         env.insert(QStringLiteral("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"), integration);
-    ToolRun tool(runtime, env);
-    tool.start();
-    QVERIFY2(tool.waitForWindow(), qPrintable(tool.log()));
-    const QJsonObject window = waitForWindow(tool);
-    QVERIFY2(!window.isEmpty(), qPrintable(tool.log()));
+    ShownTool tool(env);
+    QVERIFY2(tool.show(), qPrintable(tool.log()));
+    const QJsonObject window = tool.window();
 
     QCOMPARE(window.value(QLatin1String("name")).toString(), ToolTitle);
     QCOMPARE(rect(window).size(), QSize(380, 200));
     // Placed by the compositor, wholly on its 1280x800 output.
     QVERIFY2(QRect(0, 0, 1280, 800).contains(rect(window)), qPrintable(QString::number(rect(window).x())));
     // Said nothing but its start-up: no warning from the platform.
-    QCOMPARE(recorded(tool.lines()), qtStartLines() + windowLines());
-    QCOMPARE(maps(tool.process().processId(), "libqt-plugin-wayland-egl"), glLoaded);
-    QCOMPARE(maps(tool.process().processId(), "libEGL_mesa"), glLoaded);
+    QCOMPARE(recorded(tool.run().lines()), qtStartLines() + windowLines());
+    QCOMPARE(maps(tool.pid(), "libqt-plugin-wayland-egl"), glLoaded);
+    QCOMPARE(maps(tool.pid(), "libEGL_mesa"), glLoaded);
 }
 
 void WaylandTest::startsMeetOnlyOnTheirOwnCompositor_data()
@@ -168,7 +192,7 @@ void WaylandTest::startsMeetOnlyOnTheirOwnCompositor()
     ToolRun first(unused, firstEnv);
     first.start();
     QVERIFY2(first.waitForWindow(), qPrintable(first.log()));
-    QVERIFY(!waitForWindow(first).isEmpty());
+    QVERIFY(!compositorWindow(first).isEmpty());
 
     ToolRun later(unused, laterEnv);
     later.start();
@@ -179,7 +203,7 @@ void WaylandTest::startsMeetOnlyOnTheirOwnCompositor()
         QCOMPARE(later.lines(), qtStartLines() << HandOver);
     } else {
         QVERIFY2(later.waitForWindow(), qPrintable(later.log()));
-        const QJsonObject window = waitForWindow(later, qEnvironmentVariable("UBEX_SECOND_SWAYSOCK"));
+        const QJsonObject window = compositorWindow(later, qEnvironmentVariable("UBEX_SECOND_SWAYSOCK"));
         QVERIFY2(!window.isEmpty(), qPrintable(later.log()));
         QCOMPARE(window.value(QLatin1String("name")).toString(), ToolTitle);
         QCOMPARE(later.process().state(), QProcess::Running);
@@ -204,18 +228,12 @@ void WaylandTest::laterStartFromLauncher()
     RfbInput input;
     QVERIFY2(input.connect(), "needs the session's wayvnc");
 
-    QTemporaryDir runtime;
-    QVERIFY(makePrivateRuntimeDir(runtime));
-    ToolRun first(runtime);
-    first.start();
-    QVERIFY2(first.waitForWindow(), qPrintable(first.log()));
-    const QJsonObject toolWindow = waitForWindow(first);
-    QVERIFY(!toolWindow.isEmpty());
+    ShownTool first;
+    QVERIFY2(first.show(), qPrintable(first.log()));
 
-    // The launcher starts the later instance in the environment a ToolRun has.
-    ToolRun environment(runtime);
+    // The launcher starts the later instance in the running one's environment.
     QProcess launcher;
-    launcher.setProcessEnvironment(environment.process().processEnvironment());
+    launcher.setProcessEnvironment(first.process().processEnvironment());
     launcher.setProcessChannelMode(QProcess::SeparateChannels);
     QStringList arguments;
     if (!withToken)
@@ -244,7 +262,7 @@ void WaylandTest::laterStartFromLauncher()
         launcherWindow = windowOfProcess(launcher.processId());
         return !launcherWindow.isEmpty() && focusedProcess() == launcher.processId();
     }, 10000));
-    const QRect toolRect = rect(windowOfProcess(first.process().processId()));
+    const QRect toolRect = rect(windowOfProcess(first.pid()));
     QPoint spot = rect(launcherWindow).topLeft() + QPoint(10, 10);
     QVERIFY2(!toolRect.contains(spot), "the tool's window covers the launcher's corner");
 
@@ -257,17 +275,17 @@ void WaylandTest::laterStartFromLauncher()
     QVERIFY(launcher.readAllStandardError().contains("varnel ubex tool is already running"));
 
     if (withToken) {
-        QTRY_COMPARE(focusedProcess(), first.process().processId());
-        QCOMPARE(windowOfProcess(first.process().processId()).value(QLatin1String("urgent")).toBool(), false);
+        QTRY_COMPARE(focusedProcess(), first.pid());
+        QCOMPARE(windowOfProcess(first.pid()).value(QLatin1String("urgent")).toBool(), false);
     } else {
         // Once the running instance has handled the message and gone back to
         // sleep, everything it asked the compositor for has gone out.
-        QVERIFY(QTest::qWaitFor([&] { return first.isIdle(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return first.run().isIdle(); }, 10000));
         QCOMPARE(focusedProcess(), launcher.processId());
     }
     // Whichever way, the tool went on with one window and said nothing more.
-    QCOMPARE(windowsOfProcess(first.process().processId()).size(), 1);
-    QCOMPARE(recorded(first.lines()), qtStartLines() + windowLines());
+    QCOMPARE(windowsOfProcess(first.pid()).size(), 1);
+    QCOMPARE(recorded(first.run().lines()), qtStartLines() + windowLines());
 }
 
 // The full-screen check asks an X server; a Wayland session without one
@@ -285,14 +303,9 @@ void WaylandTest::titleBarDragMovesTheWindow()
 {
     RfbInput input;
     QVERIFY2(input.connect(), "needs the session's wayvnc");
-    QTemporaryDir runtime;
-    QVERIFY(makePrivateRuntimeDir(runtime));
-    ToolRun tool(runtime);
-    tool.start();
-    QVERIFY2(tool.waitForWindow(), qPrintable(tool.log()));
-    const QJsonObject window = waitForWindow(tool);
-    QVERIFY(!window.isEmpty());
-    const QRect before = rect(window);
+    ShownTool tool;
+    QVERIFY2(tool.show(), qPrintable(tool.log()));
+    const QRect before = rect(tool.window());
 
     // Pressed on the title bar, right of the icon, and dragged in steps.
     // The compositor moves the window only from the moment the tool's move
@@ -304,14 +317,14 @@ void WaylandTest::titleBarDragMovesTheWindow()
     QRect start = before;
     QRect after;
     auto drag = [&] {
-        start = rect(windowOfProcess(tool.process().processId()));
+        start = rect(windowOfProcess(tool.pid()));
         const QPoint grab = start.topLeft() + QPoint(120, 20);
         bool sent = input.pointer(grab.x() + 1, grab.y()) && input.pointer(grab.x(), grab.y())
             && input.pointer(grab.x(), grab.y(), 1);
         // The tool has handled the press and sent its request once it
         // sleeps again, and the compositor has read it once it has answered
         // another client after that.
-        sent = sent && QTest::qWaitFor([&] { return tool.isIdle(); }, 5000) && !tree().isEmpty();
+        sent = sent && QTest::qWaitFor([&] { return tool.run().isIdle(); }, 5000) && !tree().isEmpty();
         for (int step = 1; step <= 10 && sent; ++step) {
             const QPoint at = grab + by * step / 10;
             sent = input.pointer(at.x(), at.y(), 1);
@@ -321,7 +334,7 @@ void WaylandTest::titleBarDragMovesTheWindow()
     // The virtual pointer's positions pass through fractions of the output's
     // size on their way: the window follows to within a pixel.
     QVERIFY2(untilDone(drag, [&] {
-        after = rect(windowOfProcess(tool.process().processId()));
+        after = rect(windowOfProcess(tool.pid()));
         return after.size() == before.size() && (after.topLeft() - start.translated(by).topLeft()).manhattanLength() <= 2;
     }), qPrintable(QStringLiteral("from %1,%2 to %3,%4").arg(start.x()).arg(start.y()).arg(after.x()).arg(after.y())));
 }
@@ -350,13 +363,9 @@ void WaylandTest::clicksSwitch()
     StandInPeers peers;
     QVERIFY(peers.start());
 
-    QTemporaryDir runtime;
-    QVERIFY(makePrivateRuntimeDir(runtime));
-    ToolRun tool(runtime);
-    tool.start();
-    QVERIFY2(tool.waitForWindow(), qPrintable(tool.log()));
-    const QJsonObject window = waitForWindow(tool);
-    QVERIFY(!window.isEmpty());
+    ShownTool tool;
+    QVERIFY2(tool.show(), qPrintable(tool.log()));
+    const QJsonObject window = tool.window();
     const QPoint spot = buttonSpot(click);
     QVERIFY2(QRect(QPoint(0, 0), rect(window).size()).contains(spot), qPrintable(click));
 
@@ -377,20 +386,16 @@ void WaylandTest::failureShowsTheBoxAndOkClosesIt()
     StandInPeers peers;
     QVERIFY(peers.start({QStringLiteral("--answer"), QStringLiteral("ChangePlace=error:com.hollan.Error.Busy:place busy")}));
 
-    QTemporaryDir runtime;
-    QVERIFY(makePrivateRuntimeDir(runtime));
-    ToolRun tool(runtime);
-    tool.start();
-    QVERIFY2(tool.waitForWindow(), qPrintable(tool.log()));
-    const QJsonObject window = waitForWindow(tool);
-    QVERIFY(!window.isEmpty());
+    ShownTool tool;
+    QVERIFY2(tool.show(), qPrintable(tool.log()));
+    const QJsonObject window = tool.window();
     const QPoint at = rect(window).topLeft() + buttonSpot(QStringLiteral("嘉定"));
 
     // The box: a second window of the tool, which takes the focus.
     QList<QJsonObject> shown;
     QVERIFY2(untilDone([&] { return input.click(at.x(), at.y()); }, [&] {
-        shown = windowsOfProcess(tool.process().processId());
-        return shown.size() == 2 && focusedProcess() == tool.process().processId();
+        shown = windowsOfProcess(tool.pid());
+        return shown.size() == 2 && focusedProcess() == tool.pid();
     }), qPrintable(tool.log()));
     QJsonObject box;
     for (const QJsonObject &w : shown) {
@@ -400,7 +405,7 @@ void WaylandTest::failureShowsTheBoxAndOkClosesIt()
     QVERIFY(box.value(QLatin1String("focused")).toBool());
     // Return presses its OK button, which has the focus.
     QVERIFY(input.tap(RfbInput::Return));
-    QTRY_COMPARE(windowsOfProcess(tool.process().processId()).size(), 1);
+    QTRY_COMPARE(windowsOfProcess(tool.pid()).size(), 1);
     QCOMPARE(tool.process().state(), QProcess::Running);
 }
 
@@ -408,19 +413,15 @@ void WaylandTest::escapeClosesWithStatusZero()
 {
     RfbInput input;
     QVERIFY2(input.connect(), "needs the session's wayvnc");
-    QTemporaryDir runtime;
-    QVERIFY(makePrivateRuntimeDir(runtime));
-    ToolRun tool(runtime);
-    tool.start();
-    QVERIFY2(tool.waitForWindow(), qPrintable(tool.log()));
-    QVERIFY(!waitForWindow(tool).isEmpty());
-    QTRY_COMPARE(focusedProcess(), tool.process().processId());
+    ShownTool tool;
+    QVERIFY2(tool.show(), qPrintable(tool.log()));
+    QTRY_COMPARE(focusedProcess(), tool.pid());
 
     QVERIFY(input.tap(RfbInput::Escape));
     QVERIFY(tool.process().waitForFinished(10000));
     QCOMPARE(tool.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(tool.process().exitCode(), 0);
-    QCOMPARE(recorded(tool.lines()), qtStartLines() + windowLines());
+    QCOMPARE(recorded(tool.run().lines()), qtStartLines() + windowLines());
 }
 
 QTEST_MAIN(WaylandTest)
