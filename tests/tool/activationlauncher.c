@@ -5,9 +5,10 @@
  *
  *   activationlauncher [--no-token] PROGRAM [ARG...]
  *
- * stdout, one line each: "ready" once its window is shown, "token <token>"
- * (or "no token" with --no-token) after the first click, "exited <status>"
- * when the program has ended. It keeps its window until stdin closes.
+ * stdout, one line each: "ready" once its window is shown, "pressed" when
+ * the first click's press arrives, "token <token>" (or "no token" with
+ * --no-token) once the compositor has answered, "exited <status>" when the
+ * program has ended. It keeps its window until stdin closes.
  * The program's standard error is the launcher's.
  */
 #define _GNU_SOURCE
@@ -239,6 +240,7 @@ int main(int argc, char **argv)
 
     if (!dispatch_until(&l, &l.clicked))
         fail("lost the compositor");
+    report("pressed");
 
     unsetenv("XDG_ACTIVATION_TOKEN");
     if (with_token) {

@@ -267,10 +267,10 @@ void WaylandTest::laterStartFromLauncher()
     QVERIFY2(!toolRect.contains(spot), "the tool's window covers the launcher's corner");
 
     // A real click on the launcher: its serial is what the token stands on.
-    const QByteArray clicked = withToken ? "token " : "no token";
     QVERIFY2(untilDone([&] { return input.click(spot.x(), spot.y()); },
-                       [&] { return (said += launcher.readAllStandardOutput()).contains(clicked); }),
+                       [&] { return (said += launcher.readAllStandardOutput()).contains("pressed\n"); }),
              launcher.readAllStandardError().constData());
+    QVERIFY2(saidLine(withToken ? "token " : "no token\n"), said.constData());
     QVERIFY2(saidLine("exited 0\n"), said.constData());
     QVERIFY(launcher.readAllStandardError().contains("varnel ubex tool is already running"));
 
@@ -281,6 +281,12 @@ void WaylandTest::laterStartFromLauncher()
         // Once the running instance has handled the message and gone back to
         // sleep, everything it asked the compositor for has gone out.
         QVERIFY(QTest::qWaitFor([&] { return first.run().isIdle(); }, 10000));
+        QCOMPARE(focusedProcess(), launcher.processId());
+        // It asks for attention instead. Qt 6 does so through a token of its
+        // own, made without a user's action, which the compositor honours
+        // with an urgent mark; Qt 5 has no way to ask on Wayland.
+        QTRY_COMPARE(windowOfProcess(first.pid()).value(QLatin1String("urgent")).toBool(),
+                     QT_VERSION_MAJOR >= 6);
         QCOMPARE(focusedProcess(), launcher.processId());
     }
     // Whichever way, the tool went on with one window and said nothing more.
