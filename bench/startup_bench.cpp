@@ -720,37 +720,33 @@ int main(int argc, char **argv)
     auto perRound = [&](Program *a, Program *b) {
         std::printf("  %-22s %9.2f\n", "per-round ratio", bench::median(pairs[{a, b}]));
     };
+    // The three programs of one platform, by one figure.
+    using Figure = std::vector<double> Program::*;
+    auto rows = [&](const char *heading, const Program &t, const Program &f, const Program &b, Figure figure) {
+        std::printf("%s\n", heading);
+        printRow("tool", stats(t.*figure));
+        printRow("bare dialog, GL off", stats(f.*figure));
+        printRow("bare dialog", stats(b.*figure));
+    };
 
     std::printf("\n%-24s %9s %9s %8s %9s %9s %4s\n", "", "median", "mean", "sd", "min", "max", "n");
-    std::printf("X11: start-up to mapped, ms\n");
-    printRow("tool", stats(tool.ms));
-    printRow("bare dialog, GL off", stats(floor.ms));
-    printRow("bare dialog", stats(bare.ms));
+    rows("X11: start-up to mapped, ms", tool, floor, bare, &Program::ms);
     printRatio("tool / GL off", stats(tool.ms), stats(floor.ms), "<= 1.15");
     perRound(&tool, &floor);
     printRatio("tool / bare", stats(tool.ms), stats(bare.ms), "informative");
     perRound(&tool, &bare);
-    std::printf("X11: VmRSS once shown, MiB\n");
-    printRow("tool", stats(tool.rss));
-    printRow("bare dialog, GL off", stats(floor.rss));
-    printRow("bare dialog", stats(bare.rss));
+    rows("X11: VmRSS once shown, MiB", tool, floor, bare, &Program::rss);
     printRatio("tool / GL off", stats(tool.rss), stats(floor.rss), "<= 1.15");
     printRatio("tool / bare", stats(tool.rss), stats(bare.rss), "informative");
     if (o.wayland) {
-        std::printf("Wayland: start-up to first frame, ms\n");
-        printRow("tool", stats(wlTool.ms));
-        printRow("bare dialog, GL off", stats(wlFloor.ms));
-        printRow("bare dialog", stats(wlBare.ms));
+        rows("Wayland: start-up to first frame, ms", wlTool, wlFloor, wlBare, &Program::ms);
         printRatio("tool / tool on X11", stats(wlTool.ms), stats(tool.ms), "<= 1.15");
         perRound(&wlTool, &tool);
         printRatio("GL off / GL off on X11", stats(wlFloor.ms), stats(floor.ms), "informative");
         perRound(&wlFloor, &floor);
         printRatio("tool / GL off", stats(wlTool.ms), stats(wlFloor.ms), "informative");
         perRound(&wlTool, &wlFloor);
-        std::printf("Wayland: VmRSS once shown, MiB\n");
-        printRow("tool", stats(wlTool.rss));
-        printRow("bare dialog, GL off", stats(wlFloor.rss));
-        printRow("bare dialog", stats(wlBare.rss));
+        rows("Wayland: VmRSS once shown, MiB", wlTool, wlFloor, wlBare, &Program::rss);
         printRatio("tool / tool on X11", stats(wlTool.rss), stats(tool.rss), "<= 1.15");
         printRatio("tool / GL off", stats(wlTool.rss), stats(wlFloor.rss), "informative");
         printRatio("tool / bare", stats(wlTool.rss), stats(wlBare.rss), "informative");
