@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <ftw.h>
-#include <initializer_list>
 #include <numeric>
 #include <spawn.h>
 #include <string>
@@ -72,14 +71,14 @@ inline double median(std::vector<double> v)
 
 // This process's environment less the variables named in @p drop, followed
 // by the NAME=value entries of @p add.
-inline std::vector<std::string> environment(std::initializer_list<const char *> drop = {},
-                                            std::initializer_list<std::string> add = {})
+inline std::vector<std::string> environment(const std::vector<std::string> &drop = {},
+                                            const std::vector<std::string> &add = {})
 {
     std::vector<std::string> env;
     for (char **e = environ; *e; ++e) {
         const std::string entry = *e;
-        const bool dropped = std::any_of(drop.begin(), drop.end(), [&](const char *name) {
-            return entry.rfind(std::string(name) + '=', 0) == 0;
+        const bool dropped = std::any_of(drop.begin(), drop.end(), [&](const std::string &name) {
+            return entry.rfind(name + '=', 0) == 0;
         });
         if (!dropped)
             env.push_back(entry);

@@ -346,7 +346,7 @@ enum class Platform { X11, Wayland };
 
 // What chooses a program's display and its GL: the harness sets these
 // itself, and whatever the caller had set goes.
-constexpr std::initializer_list<const char *> DisplayVariables = {
+const char *const DisplayVariables[] = {
     "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_XCB_GL_INTEGRATION", "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION",
     "QT_WAYLAND_DISABLE_WINDOWDECORATION"};
 
@@ -363,15 +363,9 @@ struct Displays {
 std::vector<std::string> childEnvironment(const RuntimeDir &dir, const Displays &displays, Platform platform,
                                           bool glOff = false)
 {
-    std::vector<std::string> env = bench::environment({"XDG_RUNTIME_DIR"});
-    env.erase(std::remove_if(env.begin(), env.end(),
-                             [](const std::string &entry) {
-                                 return std::any_of(DisplayVariables.begin(), DisplayVariables.end(),
-                                                    [&](const char *name) {
-                                                        return entry.rfind(std::string(name) + '=', 0) == 0;
-                                                    });
-                             }),
-              env.end());
+    std::vector<std::string> replaced(std::begin(DisplayVariables), std::end(DisplayVariables));
+    replaced.emplace_back("XDG_RUNTIME_DIR");
+    std::vector<std::string> env = bench::environment(replaced);
     env.push_back("XDG_RUNTIME_DIR=" + dir.path());
     if (platform == Platform::X11) {
         env.push_back("DISPLAY=" + displays.x11);
