@@ -194,7 +194,11 @@ void QtSingleApplication::activateWindow()
     }
     // On Wayland only the compositor moves the focus, and only for a token
     // from the user's own action. Without one the window asks for attention,
-    // and the user decides.
+    // and the user decides. Qt 6 asks with a token of the window's own, made
+    // without an input event, which current compositors answer with an
+    // urgent mark. Qt 5's alert() does nothing on Wayland, and asking the
+    // same way by hand is no substitute: older compositors (sway 1.7) grant
+    // such a token the focus, which is the theft this is meant to avoid.
     const QByteArray token = std::exchange(d->activationToken, QByteArray());
     if (!WaylandActivation::activate(window->windowHandle(), token))
         QApplication::alert(window);
