@@ -711,9 +711,6 @@ int main(int argc, char **argv)
 
     // ---- table
     const Stats tHand = stats(toolHand), bHand = stats(bareHand);
-    auto perRound = [&](Program *a, Program *b) {
-        std::printf("  %-22s %9.2f\n", "per-round ratio", bench::median(pairs[{a, b}]));
-    };
     // The three programs of one platform, by one figure.
     using Figure = std::vector<double> Program::*;
     auto rows = [&](const char *heading, const Program &t, const Program &f, const Program &b, Figure figure) {
@@ -722,28 +719,30 @@ int main(int argc, char **argv)
         printRow("bare dialog, GL off", stats(f.*figure));
         printRow("bare dialog", stats(b.*figure));
     };
+    // Two programs by one figure; start-up times also by the median of
+    // their ratios within a round (memory does not feel the machine's spells).
+    auto ratio = [&](const char *label, Program &a, Program &b, Figure figure, const char *target) {
+        printRatio(label, stats(a.*figure), stats(b.*figure), target);
+        if (figure == &Program::ms)
+            std::printf("  %-22s %9.2f\n", "per-round ratio", bench::median(pairs[{&a, &b}]));
+    };
 
     std::printf("\n%-24s %9s %9s %8s %9s %9s %4s\n", "", "median", "mean", "sd", "min", "max", "n");
     rows("X11: start-up to mapped, ms", tool, floor, bare, &Program::ms);
-    printRatio("tool / GL off", stats(tool.ms), stats(floor.ms), "<= 1.15");
-    perRound(&tool, &floor);
-    printRatio("tool / bare", stats(tool.ms), stats(bare.ms), "informative");
-    perRound(&tool, &bare);
+    ratio("tool / GL off", tool, floor, &Program::ms, "<= 1.15");
+    ratio("tool / bare", tool, bare, &Program::ms, "informative");
     rows("X11: VmRSS once shown, MiB", tool, floor, bare, &Program::rss);
-    printRatio("tool / GL off", stats(tool.rss), stats(floor.rss), "<= 1.15");
-    printRatio("tool / bare", stats(tool.rss), stats(bare.rss), "informative");
+    ratio("tool / GL off", tool, floor, &Program::rss, "<= 1.15");
+    ratio("tool / bare", tool, bare, &Program::rss, "informative");
     if (o.wayland) {
         rows("Wayland: start-up to first frame, ms", wlTool, wlFloor, wlBare, &Program::ms);
-        printRatio("tool / tool on X11", stats(wlTool.ms), stats(tool.ms), "<= 1.15");
-        perRound(&wlTool, &tool);
-        printRatio("GL off / GL off on X11", stats(wlFloor.ms), stats(floor.ms), "informative");
-        perRound(&wlFloor, &floor);
-        printRatio("tool / GL off", stats(wlTool.ms), stats(wlFloor.ms), "informative");
-        perRound(&wlTool, &wlFloor);
+        ratio("tool / tool on X11", wlTool, tool, &Program::ms, "<= 1.15");
+        ratio("GL off / GL off on X11", wlFloor, floor, &Program::ms, "informative");
+        ratio("tool / GL off", wlTool, wlFloor, &Program::ms, "informative");
         rows("Wayland: VmRSS once shown, MiB", wlTool, wlFloor, wlBare, &Program::rss);
-        printRatio("tool / tool on X11", stats(wlTool.rss), stats(tool.rss), "<= 1.15");
-        printRatio("tool / GL off", stats(wlTool.rss), stats(wlFloor.rss), "informative");
-        printRatio("tool / bare", stats(wlTool.rss), stats(wlBare.rss), "informative");
+        ratio("tool / tool on X11", wlTool, tool, &Program::rss, "<= 1.15");
+        ratio("tool / GL off", wlTool, wlFloor, &Program::rss, "informative");
+        ratio("tool / bare", wlTool, wlBare, &Program::rss, "informative");
     }
     std::printf("X11: hand-over, start to exit, ms\n");
     printRow("tool (second start)", tHand);

@@ -284,7 +284,8 @@ void WaylandTest::laterStartFromLauncher()
         QCOMPARE(focusedProcess(), launcher.processId());
         // It asks for attention instead. Qt 6 does so through a token of its
         // own, made without a user's action, which the compositor honours
-        // with an urgent mark; Qt 5 has no way to ask on Wayland.
+        // with an urgent mark; Qt 5's alert does nothing on Wayland (why the
+        // toolkit does not ask by hand: QtSingleApplication::activateWindow).
         QTRY_COMPARE(windowOfProcess(first.pid()).value(QLatin1String("urgent")).toBool(),
                      QT_VERSION_MAJOR >= 6);
         QCOMPARE(focusedProcess(), launcher.processId());
