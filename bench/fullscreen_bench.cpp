@@ -14,6 +14,8 @@
 
 #include "benchutil.h"
 
+#include <timelimit.h>
+
 #include <fullscreenwindow.h>
 
 #include <QApplication>
@@ -62,8 +64,7 @@ bool runBare(const std::vector<std::string> &arguments, const std::vector<std::s
 QList<quint64> managedWindows()
 {
     QProcess xprop;
-    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST")});
-    xprop.waitForFinished(5000);
+    testsupport::runWithTimeLimit(xprop, QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST")});
     QList<quint64> ids;
     const QString list = QString::fromUtf8(xprop.readAllStandardOutput()).section(QLatin1Char('#'), 1);
     for (const QString &part : list.split(QLatin1Char(','), Qt::SkipEmptyParts))

@@ -5,6 +5,8 @@
 // windows (swaymsg), and a pointer and keyboard for it: an RFB client of the
 // session's wayvnc, whose events reach clients as a real seat's do.
 
+#include "timelimit.h"
+
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -29,12 +31,8 @@ inline QJsonObject tree(const QString &swaysock = QString())
     QStringList arguments{QStringLiteral("-r"), QStringLiteral("-t"), QStringLiteral("get_tree")};
     if (!swaysock.isEmpty())
         arguments << QStringLiteral("-s") << swaysock;
-    swaymsg.start(QStringLiteral("swaymsg"), arguments);
-    if (!swaymsg.waitForFinished(5000)) {
-        swaymsg.kill();
-        swaymsg.waitForFinished();
+    if (!testsupport::runWithTimeLimit(swaymsg, QStringLiteral("swaymsg"), arguments))
         return {};
-    }
     return QJsonDocument::fromJson(swaymsg.readAllStandardOutput()).object();
 }
 

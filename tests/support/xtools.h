@@ -5,6 +5,8 @@
 // the standard X utilities, so that a test sees what a pager or task bar
 // would see rather than what Qt believes.
 
+#include "timelimit.h"
+
 #include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -23,12 +25,8 @@ inline QString runTool(const QString &program, const QStringList &arguments)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     tool.setProcessEnvironment(env);
-    tool.start(program, arguments);
-    if (!tool.waitForFinished(5000)) {
-        tool.kill();
-        tool.waitForFinished();
+    if (!testsupport::runWithTimeLimit(tool, program, arguments))
         return QString();
-    }
     return QString::fromUtf8(tool.readAllStandardOutput());
 }
 

@@ -1,6 +1,7 @@
 #include <textlabel.h>
 
 #include <drevagsettings.h>
+#include <timelimit.h>
 
 #include <QLabel>
 #include <QProcess>
@@ -26,9 +27,9 @@ private:
 bool DesktopFontTest::gsettingsSet(const QString &key, const QString &value)
 {
     QProcess gsettings;
-    gsettings.start(QStringLiteral("gsettings"),
-                    {QStringLiteral("set"), QStringLiteral("org.dreva.style"), key, value});
-    return gsettings.waitForFinished(10000) && gsettings.exitStatus() == QProcess::NormalExit
+    return testsupport::runWithTimeLimit(gsettings, QStringLiteral("gsettings"),
+                                         {QStringLiteral("set"), QStringLiteral("org.dreva.style"), key, value}, 10000)
+        && gsettings.exitStatus() == QProcess::NormalExit
         && gsettings.exitCode() == 0;
 }
 

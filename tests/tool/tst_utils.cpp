@@ -3,6 +3,7 @@
 #include "tst_utils_qtwalk.h"
 
 #include <logcapture.h>
+#include <timelimit.h>
 
 #include <QDataStream>
 #include <QDir>
@@ -352,9 +353,10 @@ QStringList UtilsTest::removeAndLog(Walk walk, const QString &path, bool asNobod
         return lines;
     }
     QProcess helper;
-    helper.start(QStringLiteral(UBEX_UTILS_HELPER),
-                 {walk == Walk::Ours ? QStringLiteral("ours") : QStringLiteral("qt"), path});
-    if (!helper.waitForFinished(30000) || helper.exitStatus() != QProcess::NormalExit || helper.exitCode() != 0) {
+    if (!testsupport::runWithTimeLimit(helper, QStringLiteral(UBEX_UTILS_HELPER),
+                                       {walk == Walk::Ours ? QStringLiteral("ours") : QStringLiteral("qt"), path},
+                                       30000)
+        || helper.exitStatus() != QProcess::NormalExit || helper.exitCode() != 0) {
         *error = QStringLiteral("helper failed (%1): %2")
                      .arg(helper.exitCode())
                      .arg(QString::fromLocal8Bit(helper.readAllStandardError()));
