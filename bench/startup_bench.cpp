@@ -23,6 +23,7 @@
 
 #include "benchutil.h"
 
+#include <residentmemory.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -57,6 +58,7 @@ using bench::msBetween;
 using bench::RuntimeDir;
 using bench::Stats;
 using bench::stats;
+using testsupport::residentKiB;
 
 struct Options {
     std::string tool;
@@ -410,18 +412,6 @@ void endProcess(pid_t pid)
         }
         usleep(2000);
     }
-}
-
-// VmRSS in KiB, or -1 once the process is gone.
-double residentKiB(pid_t pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atof(line.c_str() + 6);
-    }
-    return -1;
 }
 
 // ---------------------------------------------------------------- figures

@@ -5,6 +5,8 @@
 #include "probeprocess.h"
 #include "testmain.h"
 
+#include <residentmemory.h>
+
 #include <localpeer.h>
 
 #include <QElapsedTimer>
@@ -31,6 +33,7 @@
 
 using povatest::Probe;
 using povatest::RuntimeDir;
+using testsupport::residentKiB;
 
 namespace {
 
@@ -43,18 +46,6 @@ QByteArray frameHeader(quint32 length)
     char size[4];
     qToBigEndian<quint32>(length, size);
     return QByteArray("POVA") + QByteArray(size, 4);
-}
-
-qint64 residentKiB(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
 }
 
 bool isSocketFile(const QString &path)
