@@ -1,7 +1,8 @@
 // What the benchmarks have in common: wall time, the figures over rounds,
 // starting a child process and a private runtime directory. Each benchmark
 // is a single program, so this stays a header.
-#pragma once
+#ifndef UBEX_TESTS_BENCHUTIL_H
+#define UBEX_TESTS_BENCHUTIL_H
 
 #include <algorithm>
 #include <cerrno>
@@ -155,3 +156,5 @@ private:
 };
 
 } // namespace bench
+
+#endif

@@ -1,5 +1,5 @@
-#ifndef POVA_TESTS_PROBEPROCESS_H
-#define POVA_TESTS_PROBEPROCESS_H
+#ifndef UBEX_TESTS_PROBEPROCESS_H
+#define UBEX_TESTS_PROBEPROCESS_H
 
 // Drives one run of singleapp_probe: starts it with its own runtime
 // directory, collects what it reports line by line and ends it again.

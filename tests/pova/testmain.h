@@ -1,5 +1,5 @@
-#ifndef POVA_TESTS_TESTMAIN_H
-#define POVA_TESTS_TESTMAIN_H
+#ifndef UBEX_TESTS_TESTMAIN_H
+#define UBEX_TESTS_TESTMAIN_H
 
 // Qt's platform start-up looks at the user's runtime directory, creating a
 // fallback one when none is set. A test program gets a fresh private one of
