@@ -1,6 +1,8 @@
 #ifndef UBEX_TESTS_TOOLPROCESS_H
 #define UBEX_TESTS_TOOLPROCESS_H
 
+#include <processidle.h>
+
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -160,14 +162,10 @@ public:
     // line is right is the caller's comparison.
     bool waitForWindow(int timeout = 10000) { return waitForLine(QStringLiteral("上次的P2P配置："), timeout); }
 
-    // Whether the tool sleeps in its event loop's poll with nothing left to
-    // do: it has been through every event queued so far, the first pass of
-    // the loop included. Asked of the kernel, since the tool says nothing.
+    // Whether the tool has been through every event queued so far.
     bool isIdle()
     {
-        QFile wchan(QStringLiteral("/proc/%1/wchan").arg(m_process->processId()));
-        return m_process->state() == QProcess::Running && wchan.open(QIODevice::ReadOnly)
-            && wchan.readAll().contains("poll");
+        return m_process->state() == QProcess::Running && testsupport::isIdleInPoll(m_process->processId());
     }
 
 private:

@@ -1,14 +1,13 @@
 // The tool in a native Wayland session (support/with-wayland-session.sh): a
 // real compositor says where its window is and which window has the focus,
-// and a real seat's pointer and keyboard reach it.
+// and a real seat's pointer and keyboard reach it. What the toolkit does
+// there by itself (its title bar, its activation) is tested in tests/pova.
 
 #include "busfixture.h"
 #include "toolprocess.h"
 #include "toolwindow.h"
 
-#include <fullscreenwindow.h>
-#include <logcapture.h>
-#include <waylandtools.h>
+#include <activationlauncher.h>
 
 #include <QtTest>
 
@@ -18,21 +17,6 @@ using namespace waylandtools;
 namespace {
 
 const QString ToolTitle = QStringLiteral("UBEX运维工具");
-
-// The compositor may list a new window before it shows it, and pointer
-// input before that reaches nobody: repeats @p act (which does nothing
-// when it misses) until @p done, a few times.
-template<typename Act, typename Done>
-bool untilDone(Act act, Done done)
-{
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        if (!act())
-            return false;
-        if (QTest::qWaitFor(done, 1000))
-            return true;
-    }
-    return done();
-}
 
 // Where the radio button @p text is in the tool's window: the same window,
 // built here on the same platform, fonts and settings, laid out unshown.
@@ -54,18 +38,6 @@ bool maps(qint64 pid, const QByteArray &part)
     return file.open(QIODevice::ReadOnly) && file.readAll().contains(part);
 }
 
-// Waits for the one window of @p run on the compositor (at @p swaysock);
-// empty when it did not come, which the caller's check reports.
-QJsonObject compositorWindow(ToolRun &run, const QString &swaysock = QString())
-{
-    QJsonObject window;
-    const bool came = QTest::qWaitFor([&] {
-        window = windowOfProcess(run.process().processId(), swaysock);
-        return !window.isEmpty() || run.process().state() == QProcess::NotRunning;
-    }, 10000);
-    return came ? window : QJsonObject();
-}
-
 // The tool in a runtime directory of its own, started and shown: its
 // window built and listed by the compositor.
 class ShownTool
@@ -80,7 +52,7 @@ public:
         m_run.start();
         if (!m_run.waitForWindow())
             return false;
-        m_window = compositorWindow(m_run);
+        m_window = waitForWindowOf(m_run.process());
         return !m_window.isEmpty();
     }
 
@@ -111,8 +83,6 @@ private Q_SLOTS:
     void startsMeetOnlyOnTheirOwnCompositor();
     void laterStartFromLauncher_data();
     void laterStartFromLauncher();
-    void fullScreenCheckSeesOnlyX11();
-    void titleBarDragMovesTheWindow();
     void clicksSwitch_data();
     void clicksSwitch();
     void failureShowsTheBoxAndOkClosesIt();
@@ -192,7 +162,7 @@ void WaylandTest::startsMeetOnlyOnTheirOwnCompositor()
     ToolRun first(unused, firstEnv);
     first.start();
     QVERIFY2(first.waitForWindow(), qPrintable(first.log()));
-    QVERIFY(!compositorWindow(first).isEmpty());
+    QVERIFY(!waitForWindowOf(first.process()).isEmpty());
 
     ToolRun later(unused, laterEnv);
     later.start();
@@ -203,7 +173,7 @@ void WaylandTest::startsMeetOnlyOnTheirOwnCompositor()
         QCOMPARE(later.lines(), qtStartLines() << HandOver);
     } else {
         QVERIFY2(later.waitForWindow(), qPrintable(later.log()));
-        const QJsonObject window = compositorWindow(later, qEnvironmentVariable("UBEX_SECOND_SWAYSOCK"));
+        const QJsonObject window = waitForWindowOf(later.process(), qEnvironmentVariable("UBEX_SECOND_SWAYSOCK"));
         QVERIFY2(!window.isEmpty(), qPrintable(later.log()));
         QCOMPARE(window.value(QLatin1String("name")).toString(), ToolTitle);
         QCOMPARE(later.process().state(), QProcess::Running);
@@ -232,47 +202,12 @@ void WaylandTest::laterStartFromLauncher()
     QVERIFY2(first.show(), qPrintable(first.log()));
 
     // The launcher starts the later instance in the running one's environment.
-    QProcess launcher;
-    launcher.setProcessEnvironment(first.process().processEnvironment());
-    launcher.setProcessChannelMode(QProcess::SeparateChannels);
-    QStringList arguments;
-    if (!withToken)
-        arguments << QStringLiteral("--no-token");
-    arguments << QStringLiteral(UBEX_TOOL_PATH);
-    launcher.start(QStringLiteral(UBEX_LAUNCHER_PATH), arguments);
-    auto ended = qScopeGuard([&] {
-        launcher.closeWriteChannel();
-        if (!launcher.waitForFinished(5000)) {
-            launcher.kill();
-            launcher.waitForFinished();
-        }
-    });
-    QByteArray said;
-    auto saidLine = [&](const QByteArray &line) {
-        return QTest::qWaitFor([&] {
-            said += launcher.readAllStandardOutput();
-            return said.contains(line) || launcher.state() == QProcess::NotRunning;
-        }, 10000) && said.contains(line);
-    };
-    QVERIFY2(saidLine("ready\n"), launcher.readAllStandardError().constData());
-
-    // The launcher's new window has the focus, beside the tool's floating one.
-    QJsonObject launcherWindow;
-    QVERIFY(QTest::qWaitFor([&] {
-        launcherWindow = windowOfProcess(launcher.processId());
-        return !launcherWindow.isEmpty() && focusedProcess() == launcher.processId();
-    }, 10000));
-    const QRect toolRect = rect(windowOfProcess(first.pid()));
-    QPoint spot = rect(launcherWindow).topLeft() + QPoint(10, 10);
-    QVERIFY2(!toolRect.contains(spot), "the tool's window covers the launcher's corner");
-
-    // A real click on the launcher: its serial is what the token stands on.
-    QVERIFY2(untilDone([&] { return input.click(spot.x(), spot.y()); },
-                       [&] { return (said += launcher.readAllStandardOutput()).contains("pressed\n"); }),
-             launcher.readAllStandardError().constData());
-    QVERIFY2(saidLine(withToken ? "token " : "no token\n"), said.constData());
-    QVERIFY2(saidLine("exited 0\n"), said.constData());
-    QVERIFY(launcher.readAllStandardError().contains("varnel ubex tool is already running"));
+    ActivationLauncher launcher(first.process().processEnvironment());
+    launcher.start(withToken, QStringLiteral(UBEX_TOOL_PATH));
+    launcher.launchByClick(input, first.pid(), withToken);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(launcher.errors().contains("varnel ubex tool is already running"));
 
     if (withToken) {
         QTRY_COMPARE(focusedProcess(), first.pid());
@@ -281,69 +216,18 @@ void WaylandTest::laterStartFromLauncher()
         // Once the running instance has handled the message and gone back to
         // sleep, everything it asked the compositor for has gone out.
         QVERIFY(QTest::qWaitFor([&] { return first.run().isIdle(); }, 10000));
-        QCOMPARE(focusedProcess(), launcher.processId());
+        QCOMPARE(focusedProcess(), launcher.pid());
         // It asks for attention instead. Qt 6 does so through a token of its
         // own, made without a user's action, which the compositor honours
         // with an urgent mark; Qt 5's alert does nothing on Wayland (why the
         // toolkit does not ask by hand: QtSingleApplication::activateWindow).
         QTRY_COMPARE(windowOfProcess(first.pid()).value(QLatin1String("urgent")).toBool(),
                      QT_VERSION_MAJOR >= 6);
-        QCOMPARE(focusedProcess(), launcher.processId());
+        QCOMPARE(focusedProcess(), launcher.pid());
     }
     // Whichever way, the tool went on with one window and said nothing more.
     QCOMPARE(windowsOfProcess(first.pid()).size(), 1);
     QCOMPARE(recorded(first.run().lines()), qtStartLines() + windowLines());
-}
-
-// The full-screen check asks an X server; a Wayland session without one
-// gets its failure, not an answer about the compositor's windows.
-void WaylandTest::fullScreenCheckSeesOnlyX11()
-{
-    QVERIFY(qEnvironmentVariableIsEmpty("DISPLAY"));
-    LogCapture log;
-    QCOMPARE(zunt::hasFullScreenWindow(), false);
-    // xprop runs, finds no display and answers nothing.
-    QCOMPARE(log.lines(), QStringList{QStringLiteral("critical obtain full screen xprop -root output result not found '#'")});
-}
-
-void WaylandTest::titleBarDragMovesTheWindow()
-{
-    RfbInput input;
-    QVERIFY2(input.connect(), "needs the session's wayvnc");
-    ShownTool tool;
-    QVERIFY2(tool.show(), qPrintable(tool.log()));
-    const QRect before = rect(tool.window());
-
-    // Pressed on the title bar, right of the icon, and dragged in steps.
-    // The compositor moves the window only from the moment the tool's move
-    // request reaches it, and the press travels through wayvnc first: a
-    // drag that began moving late leaves the window short of the pointer.
-    // Each attempt therefore starts where the window is, and only a drag
-    // that the window followed all the way counts.
-    const QPoint by(-150, 90);
-    QRect start = before;
-    QRect after;
-    auto drag = [&] {
-        start = rect(windowOfProcess(tool.pid()));
-        const QPoint grab = start.topLeft() + QPoint(120, 20);
-        bool sent = input.pointer(grab.x() + 1, grab.y()) && input.pointer(grab.x(), grab.y())
-            && input.pointer(grab.x(), grab.y(), 1);
-        // The tool has handled the press and sent its request once it
-        // sleeps again, and the compositor has read it once it has answered
-        // another client after that.
-        sent = sent && QTest::qWaitFor([&] { return tool.run().isIdle(); }, 5000) && !tree().isEmpty();
-        for (int step = 1; step <= 10 && sent; ++step) {
-            const QPoint at = grab + by * step / 10;
-            sent = input.pointer(at.x(), at.y(), 1);
-        }
-        return sent && input.pointer(grab.x() + by.x(), grab.y() + by.y(), 0);
-    };
-    // The virtual pointer's positions pass through fractions of the output's
-    // size on their way: the window follows to within a pixel.
-    QVERIFY2(untilDone(drag, [&] {
-        after = rect(windowOfProcess(tool.pid()));
-        return after.size() == before.size() && (after.topLeft() - start.translated(by).topLeft()).manhattanLength() <= 2;
-    }), qPrintable(QStringLiteral("from %1,%2 to %3,%4").arg(start.x()).arg(start.y()).arg(after.x()).arg(after.y())));
 }
 
 void WaylandTest::clicksSwitch_data()

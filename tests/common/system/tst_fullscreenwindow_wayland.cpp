@@ -1,0 +1,39 @@
+// Full-screen detection in a native Wayland session
+// (support/with-wayland-session.sh), which has no X server.
+
+#include <fullscreenwindow.h>
+#include <logcapture.h>
+#include <waylandtools.h>
+
+#include <QtTest>
+
+class FullScreenWindowWaylandTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void fullScreenCheckSeesOnlyX11();
+};
+
+void FullScreenWindowWaylandTest::initTestCase()
+{
+    QVERIFY2(!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !qEnvironmentVariableIsEmpty("SWAYSOCK"),
+             "needs the suite's Wayland session");
+    QCOMPARE(qgetenv("QT_QPA_PLATFORM"), QByteArray("wayland"));
+    QVERIFY2(!waylandtools::tree().isEmpty(), "the compositor does not answer");
+}
+
+// The full-screen check asks an X server; a Wayland session without one
+// gets its failure, not an answer about the compositor's windows.
+void FullScreenWindowWaylandTest::fullScreenCheckSeesOnlyX11()
+{
+    QVERIFY(qEnvironmentVariableIsEmpty("DISPLAY"));
+    LogCapture log;
+    QCOMPARE(zunt::hasFullScreenWindow(), false);
+    // xprop runs, finds no display and answers nothing.
+    QCOMPARE(log.lines(), QStringList{QStringLiteral("critical obtain full screen xprop -root output result not found '#'")});
+}
+
+QTEST_MAIN(FullScreenWindowWaylandTest)
+#include "tst_fullscreenwindow_wayland.moc"

@@ -1,0 +1,116 @@
+#ifndef UBEX_TESTS_ACTIVATIONLAUNCHER_H
+#define UBEX_TESTS_ACTIVATIONLAUNCHER_H
+
+// Drives activationlauncher.c, which plays the user's dock or menu. The
+// test program gets its path as UBEX_LAUNCHER_PATH from
+// ubex_uses_activation_launcher().
+
+#include "waylandfixture.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QStringList>
+#include <QTest>
+
+namespace waylandtools {
+
+/**
+ * The launcher as a process: a window of its own that starts a program
+ * when clicked, with an activation token for that click or without one.
+ * It keeps its window (and the focus, unless the program takes it) until
+ * it is destroyed.
+ */
+class ActivationLauncher
+{
+public:
+    /** Prepares a launcher that starts its program in @p env. */
+    explicit ActivationLauncher(const QProcessEnvironment &env)
+    {
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    }
+
+    ~ActivationLauncher()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    ActivationLauncher(const ActivationLauncher &) = delete;
+    ActivationLauncher &operator=(const ActivationLauncher &) = delete;
+
+    void start(bool withToken, const QString &program, const QStringList &arguments = {})
+    {
+        QStringList all;
+        if (!withToken)
+            all << QStringLiteral("--no-token");
+        all << program << arguments;
+        m_process.start(QStringLiteral(UBEX_LAUNCHER_PATH), all);
+    }
+
+    qint64 pid() const { return m_process.processId(); }
+
+    /** Everything it has said on its standard output so far. */
+    const QByteArray &said()
+    {
+        m_said += m_process.readAllStandardOutput();
+        return m_said;
+    }
+
+    /** Everything on its standard error so far, the program's included. */
+    const QByteArray &errors()
+    {
+        m_errors += m_process.readAllStandardError();
+        return m_errors;
+    }
+
+    bool waitForSaid(const QByteArray &part, int timeout = 10000)
+    {
+        return QTest::qWaitFor([&] { return said().contains(part) || m_process.state() == QProcess::NotRunning; },
+                               timeout)
+            && said().contains(part);
+    }
+
+    /**
+     * Waits for the launcher's window with the focus, then clicks it with
+     * @p input where the window of process @p besidePid does not cover it,
+     * and waits until the program it started has ended with status 0.
+     * Fails the running test where a step does not happen.
+     */
+    void launchByClick(RfbInput &input, qint64 besidePid, bool withToken)
+    {
+        QVERIFY2(waitForSaid("ready\n"), errors().constData());
+
+        // Its new window has the focus, beside the other floating one.
+        QJsonObject window;
+        QVERIFY(QTest::qWaitFor([&] {
+            window = windowOfProcess(pid());
+            return !window.isEmpty() && focusedProcess() == pid();
+        }, 10000));
+        const QRect besideRect = rect(windowOfProcess(besidePid));
+        const QPoint spot = rect(window).topLeft() + QPoint(10, 10);
+        QVERIFY2(!besideRect.contains(spot), "the other window covers the launcher's corner");
+
+        // A real click: its serial is what the token stands on.
+        QVERIFY2(untilDone([&] { return input.click(spot.x(), spot.y()); },
+                           [&] { return said().contains("pressed\n"); }),
+                 errors().constData());
+        QVERIFY2(waitForSaid(withToken ? "token " : "no token\n"), said().constData());
+        QVERIFY2(waitForSaid("exited 0\n"), said().constData());
+    }
+
+private:
+    QProcess m_process;
+    QByteArray m_said;
+    QByteArray m_errors;
+};
+
+} // namespace waylandtools
+
+#endif

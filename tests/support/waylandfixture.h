@@ -1,0 +1,66 @@
+#ifndef UBEX_TESTS_WAYLANDFIXTURE_H
+#define UBEX_TESTS_WAYLANDFIXTURE_H
+
+// What the Wayland test programs share beyond asking the compositor: waits
+// for a process's window, and retries of pointer input that may reach nobody.
+
+#include "waylandtools.h"
+
+#include <QJsonObject>
+#include <QProcess>
+#include <QSize>
+#include <QTest>
+
+namespace waylandtools {
+
+/**
+ * The compositor may list a new window before it shows it, and pointer
+ * input before that reaches nobody: repeats @p act (which does nothing
+ * when it misses) until @p done, a few times.
+ */
+template<typename Act, typename Done>
+bool untilDone(Act act, Done done)
+{
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (!act())
+            return false;
+        if (QTest::qWaitFor(done, 1000))
+            return true;
+    }
+    return done();
+}
+
+/**
+ * Waits for the one window of @p process on the compositor (at @p swaysock);
+ * empty when it did not come, which the caller's check reports.
+ */
+inline QJsonObject waitForWindowOf(const QProcess &process, const QString &swaysock = QString())
+{
+    QJsonObject window;
+    const bool came = QTest::qWaitFor([&] {
+        window = windowOfProcess(process.processId(), swaysock);
+        return !window.isEmpty() || process.state() == QProcess::NotRunning;
+    }, 10000);
+    return came ? window : QJsonObject();
+}
+
+/**
+ * Has the compositor float the windows of process @p pid at @p size in the
+ * middle of the output, as it floats a dialog of a fixed size by itself: a
+ * tiled window fills its share of the output and is not moved by a drag.
+ * Whether the compositor agreed.
+ */
+inline bool floatWindowsOf(qint64 pid, const QSize &size)
+{
+    QProcess swaymsg;
+    const QString command = QStringLiteral("[pid=%1] floating enable, resize set %2 px %3 px, move position center")
+                                .arg(pid)
+                                .arg(size.width())
+                                .arg(size.height());
+    return testsupport::runWithTimeLimit(swaymsg, QStringLiteral("swaymsg"), {command})
+        && swaymsg.exitStatus() == QProcess::NormalExit && swaymsg.exitCode() == 0;
+}
+
+} // namespace waylandtools
+
+#endif
