@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 using zunt::DrevaGsettings;
@@ -154,14 +155,18 @@ void DrevaGsettingsTest::deliversOnTheMainThread()
 {
     if (!hasFontSize())
         return;
-    QThread *seenOn = nullptr;
+    // A direct connection runs on whichever thread emits, so it records
+    // where the watcher itself emits; a queued or context connection would
+    // move the call to the receiver's thread and hide an emit from elsewhere.
+    std::atomic<QThread *> seenOn{nullptr};
     QObject receiver;
-    connect(DrevaGsettings::getInstance(), &DrevaGsettings::fontSizeChange, &receiver,
-            [&] { seenOn = QThread::currentThread(); });
+    connect(
+        DrevaGsettings::getInstance(), &DrevaGsettings::fontSizeChange, &receiver,
+        [&] { seenOn = QThread::currentThread(); }, Qt::DirectConnection);
     auto settings = writer();
     settings->set(QStringLiteral("systemFontSize"), settings->get(QStringLiteral("systemFontSize")).toDouble() + 2.0);
     QVERIFY(QTest::qWaitFor([&] { return seenOn != nullptr; }, 2000));
-    QCOMPARE(seenOn, QCoreApplication::instance()->thread());
+    QCOMPARE(seenOn.load(), QCoreApplication::instance()->thread());
 }
 
 int main(int argc, char **argv)

@@ -10,6 +10,7 @@
 //   message <percent-encoded text>   minimize-button
 //   state minimized | state normal   hang <ms>      -> hung ... unhung
 //   activated                        spawn          -> spawned <pid>
+//   display <DISPLAY as it runs>     child-display  -> child-display <a child's DISPLAY>
 //                                    quit
 //
 // A later start hands its --message over and exits 0 (1 when it could not);
@@ -114,6 +115,13 @@ private:
             qint64 pid = 0;
             QProcess::startDetached(QStringLiteral("sleep"), {QStringLiteral("60")}, QString(), &pid);
             report(QStringLiteral("spawned ") + QString::number(pid));
+        } else if (command == QLatin1String("child-display")) {
+            // What a program started from here is given, as the
+            // full-screen check's xprop is.
+            QProcess child;
+            child.start(QStringLiteral("printenv"), {QStringLiteral("DISPLAY")});
+            child.waitForFinished(5000);
+            report(QStringLiteral("child-display ") + QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed());
         } else if (command == QLatin1String("quit")) {
             QCoreApplication::quit();
         }
@@ -139,6 +147,7 @@ int main(int argc, char **argv)
     if (messageAt >= 0 && messageAt + 1 < arguments.size())
         message = arguments.at(messageAt + 1);
 
+    report(QStringLiteral("display ") + QString::fromLocal8Bit(qgetenv("DISPLAY")));
     report(QStringLiteral("id ") + app.id());
     if (arguments.contains(QStringLiteral("--id-only")))
         return 0;

@@ -52,6 +52,8 @@ private Q_SLOTS:
     void everyMessageBringsWindowBack();
     void startsMeetOnlyOnTheirOwnDisplay_data();
     void startsMeetOnlyOnTheirOwnDisplay();
+    void displayPassedOn_data();
+    void displayPassedOn();
 
 private:
     bool startFirst(Probe &probe, quint64 *window);
@@ -248,6 +250,39 @@ void SingleApplicationX11Test::startsMeetOnlyOnTheirOwnDisplay()
     QCOMPARE(elsewhere.messages(), QStringList{QStringLiteral("for the other display")});
     QVERIFY(first.sync());
     QCOMPARE(first.messages(), QStringList());
+}
+
+void SingleApplicationX11Test::displayPassedOn_data()
+{
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("seen");
+
+    // "unix:N" is display N to the X libraries of Debian 12 but a socket
+    // path to later ones: the process, and every program it starts, get
+    // the form that all of them read alike.
+    const QString number = m_display.mid(1);
+    QTest::newRow("plain") << m_display << m_display;
+    QTest::newRow("with screen number") << m_display + QLatin1String(".0") << m_display + QLatin1String(".0");
+    QTest::newRow("through unix:") << QLatin1String("unix:") + number << m_display;
+    QTest::newRow("through unix: with screen number")
+        << QLatin1String("unix:") + number + QLatin1String(".0") << m_display + QLatin1String(".0");
+}
+
+void SingleApplicationX11Test::displayPassedOn()
+{
+    QFETCH(QString, display);
+    QFETCH(QString, seen);
+
+    // Its window is managed on this server, as xprop here sees it: that is
+    // the display it connected to.
+    Probe probe(m_runtime->path(), display);
+    quint64 window = 0;
+    QVERIFY(startFirst(probe, &window));
+
+    QCOMPARE(probe.value(QStringLiteral("display")), seen);
+    probe.command(QStringLiteral("child-display"));
+    QVERIFY2(probe.waitForValue(QStringLiteral("child-display")), probe.diagnostics().constData());
+    QCOMPARE(probe.value(QStringLiteral("child-display")), seen);
 }
 
 POVA_TEST_MAIN(SingleApplicationX11Test)

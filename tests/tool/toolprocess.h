@@ -1,12 +1,13 @@
 #ifndef UBEX_TESTS_TOOLPROCESS_H
 #define UBEX_TESTS_TOOLPROCESS_H
 
+#include "systemroot.h"
+
 #include <processidle.h>
 
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -21,10 +22,22 @@ namespace toollog {
 inline const QString HandOver = QStringLiteral("info varnel ubex tool is already running");
 inline const QString QtCatalogueFail = QStringLiteral("critical Load Qt translation file fail.");
 inline const QString SdkCatalogueFail = QStringLiteral("critical Load sdk translation file fail");
-// The window's two lines carry what this machine has recorded at the fixed
-// paths, which the tool reads and a test never does: see recorded().
-inline const QString RecordedPlace = QStringLiteral("debug 上次的场所配置： <place>");
-inline const QString RecordedP2P = QStringLiteral("debug 上次的P2P配置： <p2p>");
+// The window's two lines for the state every ToolRun records at the tool's
+// fixed paths unless a test records another: a place and a P2P state other
+// than those of a missing or unreadable file, so a tool that reads its
+// records anywhere else shows in them.
+inline constexpr int DefaultPlace = 2;
+inline constexpr bool DefaultP2P = true;
+inline QString placeLine(int place)
+{
+    return QStringLiteral("debug 上次的场所配置： ") + QString::number(place);
+}
+inline QString p2pLine(bool enabled)
+{
+    return QStringLiteral("debug 上次的P2P配置： ") + (enabled ? QStringLiteral("true") : QStringLiteral("false"));
+}
+inline const QString RecordedPlace = placeLine(DefaultPlace);
+inline const QString RecordedP2P = p2pLine(DefaultP2P);
 
 // What the offscreen platform says each time the running instance brings
 // its window to the front for a hand-over.
@@ -77,27 +90,14 @@ inline QStringList windowLines()
     return QStringList{RecordedPlace, RecordedP2P};
 }
 
-// @p lines with the recorded values of the window's two lines put as
-// RecordedPlace and RecordedP2P show them. Only a whole line of the exact
-// form is taken; anything around it stays and shows in a comparison.
-inline QStringList recorded(QStringList lines)
-{
-    static const QRegularExpression place(QStringLiteral("^debug 上次的场所配置： -?\\d+$"));
-    static const QRegularExpression p2p(QStringLiteral("^debug 上次的P2P配置： (true|false)$"));
-    for (QString &line : lines) {
-        if (place.match(line).hasMatch())
-            line = RecordedPlace;
-        else if (p2p.match(line).hasMatch())
-            line = RecordedP2P;
-    }
-    return lines;
-}
-
 } // namespace toollog
 
 // Runs the built tool as its own process, with a private runtime directory
 // so that instances of one test meet only each other, in the tool's own
-// Chinese locale unless @p extra says otherwise.
+// Chinese locale unless @p extra says otherwise. The tool reads its records
+// at its own fixed paths, where a mount namespace of its own shows it the
+// files of system() (tests/support/with-system-files.sh); the machine's
+// folders are never written.
 class ToolRun
 {
 public:
@@ -115,6 +115,7 @@ public:
             env.insert(key, extra.value(key));
         m_process->setProcessEnvironment(env);
         m_process->setProcessChannelMode(QProcess::SeparateChannels);
+        m_system.record(toollog::DefaultPlace, toollog::DefaultP2P);
     }
 
     ~ToolRun()
@@ -125,7 +126,14 @@ public:
         }
     }
 
-    void start() { m_process->start(QStringLiteral(UBEX_TOOL_PATH), QStringList()); }
+    // What the tool finds at its fixed paths once started; written before start().
+    const toolwindow::SystemRoot &system() const { return m_system; }
+
+    void start()
+    {
+        m_process->start(QStringLiteral(UBEX_WITH_SYSTEM_FILES),
+                         {m_system.path(), QStringLiteral(UBEX_TOOL_PATH)});
+    }
 
     QProcess &process() { return *m_process; }
 
@@ -169,6 +177,7 @@ public:
     }
 
 private:
+    toolwindow::SystemRoot m_system;
     std::unique_ptr<QProcess> m_process;
     QString m_log;
 };

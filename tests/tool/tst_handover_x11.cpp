@@ -75,7 +75,7 @@ void HandOverX11Test::minimisedWindowComesBackAndClosesCleanly()
     QCOMPARE(first.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(first.process().exitCode(), 0);
     // Neither Qt nor the toolkit has a catalogue for C.
-    QCOMPARE(recorded(first.lines()), (QStringList{QtCatalogueFail, SdkCatalogueFail} + windowLines()));
+    QCOMPARE(first.lines(), (QStringList{QtCatalogueFail, SdkCatalogueFail} + windowLines()));
 }
 
 QTEST_GUILESS_MAIN(HandOverX11Test)

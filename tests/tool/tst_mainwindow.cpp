@@ -5,6 +5,7 @@
 #include <mainwindow.h>
 #include <qtcompat.h>
 #include <textlabel.h>
+#include <ubexconstants.h>
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -83,6 +84,8 @@ private Q_SLOTS:
     void p2pState();
     void badFiles_data();
     void badFiles();
+    void sizeLimit_data();
+    void sizeLimit();
     void buildingSendsNoClick_data();
     void buildingSendsNoClick();
 
@@ -374,6 +377,57 @@ void MainWindowTest::badFiles()
     QCOMPARE(m_log->lines(), (QStringList{QStringLiteral("debug 上次的场所配置： 0"),
                                           QStringLiteral("debug 上次的P2P配置： false")}));
     QCOMPARE(root.snapshot(), before);
+}
+
+void MainWindowTest::sizeLimit_data()
+{
+    QTest::addColumn<QString>("conf");
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QStringList>("checkedAfter");
+    QTest::addColumn<QStringList>("lines");
+
+    const qint64 limit = ubex_tool::MaxConfBytes;
+    const QByteArray place("[Change Place]\nstate=2\n");
+    const QByteArray p2p("[P2PControl]\nEnable=true\n");
+    const QString placeLine = QStringLiteral("debug 上次的场所配置： ");
+    const QString p2pLine = QStringLiteral("debug 上次的P2P配置： ");
+
+    QTest::newRow("place file at the limit")
+        << PlaceConf << place << limit << checkedPair(QStringLiteral("嘉定"), QStringLiteral("关"))
+        << QStringList{placeLine + QLatin1Char('2'), p2pLine + QStringLiteral("false")};
+    QTest::newRow("place file one byte over")
+        << PlaceConf << place << limit + 1 << checkedPair(QStringLiteral("域名"), QStringLiteral("关"))
+        << QStringList{placeLine + QLatin1Char('0'), p2pLine + QStringLiteral("false")};
+    QTest::newRow("P2P file at the limit")
+        << P2PConf << p2p << limit << checkedPair(QStringLiteral("域名"), QStringLiteral("开"))
+        << QStringList{placeLine + QLatin1Char('0'), p2pLine + QStringLiteral("true")};
+    QTest::newRow("P2P file one byte over")
+        << P2PConf << p2p << limit + 1 << checkedPair(QStringLiteral("域名"), QStringLiteral("关"))
+        << QStringList{placeLine + QLatin1Char('0'), p2pLine + QStringLiteral("false")};
+}
+
+void MainWindowTest::sizeLimit()
+{
+    QFETCH(QString, conf);
+    QFETCH(QByteArray, record);
+    QFETCH(qint64, size);
+    QFETCH(QStringList, checkedAfter);
+    QFETCH(QStringList, lines);
+
+    // The record, then one comment line that brings the file to its size
+    // exactly: whether it is read depends on nothing but the size.
+    QByteArray content = record + ';';
+    content.append(QByteArray(int(size) - content.size() - 1, 'x'));
+    content.append('\n');
+    QCOMPARE(qint64(content.size()), size);
+
+    SystemRoot root;
+    root.write(conf, content);
+    MainWindow window(root.path(), nullptr);
+
+    QCOMPARE(checked(window), checkedAfter);
+    QCOMPARE(m_log->lines(), lines);
 }
 
 void MainWindowTest::buildingSendsNoClick_data()

@@ -14,6 +14,8 @@ class StartupTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void readsRecordsAtTheirSystemPaths_data();
+    void readsRecordsAtTheirSystemPaths();
     void secondStartHandsOver();
     void handOverMessage();
     void crashedInstanceDoesNotBlock();
@@ -22,6 +24,41 @@ private Q_SLOTS:
     void catalogues();
     void startsWithoutDesktopSchema();
 };
+
+void StartupTest::readsRecordsAtTheirSystemPaths_data()
+{
+    QTest::addColumn<int>("place");
+    QTest::addColumn<bool>("p2p");
+    QTest::addColumn<bool>("present");
+
+    QTest::newRow("域名, 关") << 0 << false << true;
+    QTest::newRow("外高桥, 开") << 1 << true << true;
+    QTest::newRow("嘉定, 关") << 2 << false << true;
+    QTest::newRow("嘉定, 开") << 2 << true << true;
+    QTest::newRow("nothing recorded") << 0 << false << false;
+}
+
+// The built tool, not the window class, at the paths it has compiled in:
+// the test's files are there for it alone, in its own mount namespace.
+void StartupTest::readsRecordsAtTheirSystemPaths()
+{
+    QFETCH(int, place);
+    QFETCH(bool, p2p);
+    QFETCH(bool, present);
+
+    QTemporaryDir runtime;
+    QVERIFY(makePrivateRuntimeDir(runtime));
+    ToolRun run(runtime);
+    if (present) {
+        run.system().record(place, p2p);
+    } else {
+        QVERIFY(QFile::remove(run.system().file(toolwindow::PlaceConf)));
+        QVERIFY(QFile::remove(run.system().file(toolwindow::P2PConf)));
+    }
+    run.start();
+    QVERIFY2(run.waitForWindow(), qPrintable(run.log()));
+    QCOMPARE(run.lines(), qtStartLines() + (QStringList{placeLine(place), p2pLine(p2p)}));
+}
 
 void StartupTest::secondStartHandsOver()
 {
@@ -44,7 +81,7 @@ void StartupTest::secondStartHandsOver()
     QCOMPARE(second.lines(), qtStartLines(QStringLiteral("C")) + QStringList{HandOver});
 
     // The running instance took the hand-over and brought its window up.
-    QTRY_COMPARE(recorded(first.lines()), qtStartLines() + windowLines() << Raised);
+    QTRY_COMPARE(first.lines(), qtStartLines() + windowLines() << Raised);
     QCOMPARE(first.process().state(), QProcess::Running);
 }
 
@@ -101,7 +138,7 @@ void StartupTest::crashedInstanceDoesNotBlock()
     ToolRun next(runtime);
     next.start();
     QVERIFY2(next.waitForWindow(), qPrintable(next.log()));
-    QCOMPARE(recorded(next.lines()), qtStartLines() + windowLines());
+    QCOMPARE(next.lines(), qtStartLines() + windowLines());
 
     // And the new instance is found by the one after it.
     ToolRun later(runtime);
@@ -110,7 +147,7 @@ void StartupTest::crashedInstanceDoesNotBlock()
     QCOMPARE(later.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(later.process().exitCode(), 0);
     QCOMPARE(later.lines(), qtStartLines() + QStringList{HandOver});
-    QTRY_COMPARE(recorded(next.lines()), qtStartLines() + windowLines() << Raised);
+    QTRY_COMPARE(next.lines(), qtStartLines() + windowLines() << Raised);
 }
 
 void StartupTest::racingStartsLeaveOne()
@@ -149,7 +186,7 @@ void StartupTest::racingStartsLeaveOne()
     for (auto &run : runs) {
         if (run->process().state() != QProcess::NotRunning) {
             QVERIFY2(run->waitForWindow(), qPrintable(run->log()));
-            QTRY_COMPARE(recorded(run->lines()), handedOver);
+            QTRY_COMPARE(run->lines(), handedOver);
         }
     }
     QCOMPARE(finished(), Starts - 1);
@@ -181,7 +218,7 @@ void StartupTest::catalogues()
     QVERIFY2(run.waitForWindow(), qPrintable(run.log()));
 
     // Catalogues come before the window, and a failed one does not stop it.
-    QCOMPARE(recorded(run.lines()), qtStartLines(locale) + lines);
+    QCOMPARE(run.lines(), qtStartLines(locale) + lines);
     QCOMPARE(run.process().state(), QProcess::Running);
 }
 
@@ -199,7 +236,7 @@ void StartupTest::startsWithoutDesktopSchema()
     // Past the first pass of the event loop, where the labels apply their fonts.
     QTRY_VERIFY2(run.isIdle(), qPrintable(run.log()));
     // Not a line more than with the schema: not even GLib complains.
-    QCOMPARE(recorded(run.lines()), qtStartLines() + windowLines());
+    QCOMPARE(run.lines(), qtStartLines() + windowLines());
 }
 
 QTEST_GUILESS_MAIN(StartupTest)

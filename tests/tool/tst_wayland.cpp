@@ -124,7 +124,7 @@ void WaylandTest::showsAtItsSizeWithItsTitle()
     // Placed by the compositor, wholly on its 1280x800 output.
     QVERIFY2(QRect(0, 0, 1280, 800).contains(rect(window)), qPrintable(QString::number(rect(window).x())));
     // Said nothing but its start-up: no warning from the platform.
-    QCOMPARE(recorded(tool.run().lines()), qtStartLines() + windowLines());
+    QCOMPARE(tool.run().lines(), qtStartLines() + windowLines());
     QCOMPARE(maps(tool.pid(), "libqt-plugin-wayland-egl"), glLoaded);
     QCOMPARE(maps(tool.pid(), "libEGL_mesa"), glLoaded);
 }
@@ -227,7 +227,7 @@ void WaylandTest::laterStartFromLauncher()
     }
     // Whichever way, the tool went on with one window and said nothing more.
     QCOMPARE(windowsOfProcess(first.pid()).size(), 1);
-    QCOMPARE(recorded(first.run().lines()), qtStartLines() + windowLines());
+    QCOMPARE(first.run().lines(), qtStartLines() + windowLines());
 }
 
 void WaylandTest::clicksSwitch_data()
@@ -312,7 +312,7 @@ void WaylandTest::escapeClosesWithStatusZero()
     QVERIFY(tool.process().waitForFinished(10000));
     QCOMPARE(tool.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(tool.process().exitCode(), 0);
-    QCOMPARE(recorded(tool.run().lines()), qtStartLines() + windowLines());
+    QCOMPARE(tool.run().lines(), qtStartLines() + windowLines());
 }
 
 QTEST_MAIN(WaylandTest)
