@@ -20,6 +20,10 @@ using namespace waylandtools;
 
 namespace {
 
+// The probe's window, and the size the compositor gives it.
+const QString ProbeTitle = QStringLiteral("singleapp probe");
+const QSize ProbeSize(420, 300);
+
 bool isUrgent(qint64 pid)
 {
     return windowOfProcess(pid).value(QLatin1String("urgent")).toBool();
@@ -48,6 +52,7 @@ void ActivationWaylandTest::initTestCase()
              "needs the suite's Wayland session");
     QCOMPARE(qgetenv("QT_QPA_PLATFORM"), QByteArray("wayland"));
     QVERIFY2(!tree().isEmpty(), "the compositor does not answer");
+    QVERIFY(floatWindowsTitled(ProbeTitle, ProbeSize));
 }
 
 void ActivationWaylandTest::init()
@@ -81,8 +86,8 @@ void ActivationWaylandTest::laterStartFromLauncher()
     first.start();
     QVERIFY2(first.waitForValue(QStringLiteral("ready")), first.diagnostics().constData());
     QVERIFY2(!waitForWindowOf(first.process()).isEmpty(), first.diagnostics().constData());
-    // Floating, as the application's real window is, with room beside it for the launcher's.
-    QVERIFY(floatWindowsOf(first.pid(), QSize(420, 300)));
+    // Floating in the middle, with the launcher's window tiled around it.
+    QTRY_COMPARE(rect(windowOfProcess(first.pid())).size(), ProbeSize);
     // A new window has the focus, and Qt has heard so.
     QTRY_COMPARE(focusedProcess(), first.pid());
     QTRY_VERIFY2(first.has(QStringLiteral("activated")), first.diagnostics().constData());

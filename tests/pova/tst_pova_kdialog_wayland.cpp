@@ -16,6 +16,14 @@ using povatest::Probe;
 using povatest::RuntimeDir;
 using namespace waylandtools;
 
+namespace {
+
+// The probe's window, and the size the compositor gives it.
+const QString ProbeTitle = QStringLiteral("singleapp probe");
+const QSize ProbeSize(420, 300);
+
+} // namespace
+
 class KDialogWaylandTest : public QObject
 {
     Q_OBJECT
@@ -36,6 +44,7 @@ void KDialogWaylandTest::initTestCase()
              "needs the suite's Wayland session");
     QCOMPARE(qgetenv("QT_QPA_PLATFORM"), QByteArray("wayland"));
     QVERIFY2(!tree().isEmpty(), "the compositor does not answer");
+    QVERIFY(floatWindowsTitled(ProbeTitle, ProbeSize));
 }
 
 void KDialogWaylandTest::init()
@@ -57,7 +66,7 @@ void KDialogWaylandTest::titleBarDragMovesTheWindow()
     probe.start();
     QVERIFY2(probe.waitForValue(QStringLiteral("ready")), probe.diagnostics().constData());
     QVERIFY2(!waitForWindowOf(probe.process()).isEmpty(), probe.diagnostics().constData());
-    QVERIFY(floatWindowsOf(probe.pid(), QSize(420, 300)));
+    QTRY_COMPARE(rect(windowOfProcess(probe.pid())).size(), ProbeSize);
     const QRect before = rect(windowOfProcess(probe.pid()));
 
     // Pressed on the title bar, right of the icon, and dragged in steps.
@@ -70,6 +79,10 @@ void KDialogWaylandTest::titleBarDragMovesTheWindow()
     QRect start = before;
     QRect after;
     auto drag = [&] {
+        // Back in the middle, so that attempts that moved it part of the way
+        // do not walk it off the output, where the compositor holds it.
+        if (!compositorCommand(QStringLiteral("[pid=%1] move position center").arg(probe.pid())))
+            return false;
         start = rect(windowOfProcess(probe.pid()));
         const QPoint grab = start.topLeft() + QPoint(120, 20);
         bool sent = input.pointer(grab.x() + 1, grab.y()) && input.pointer(grab.x(), grab.y())

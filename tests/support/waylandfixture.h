@@ -45,20 +45,31 @@ inline QJsonObject waitForWindowOf(const QProcess &process, const QString &sways
 }
 
 /**
- * Has the compositor float the windows of process @p pid at @p size in the
- * middle of the output, as it floats a dialog of a fixed size by itself: a
- * tiled window fills its share of the output and is not moved by a drag.
- * Whether the compositor agreed.
+ * Runs the compositor command @p command, e.g. "[pid=42] move position
+ * center". Whether the compositor agreed; a change of size reaches the tree
+ * only once the client has drawn at the new size.
  */
-inline bool floatWindowsOf(qint64 pid, const QSize &size)
+inline bool compositorCommand(const QString &command)
 {
     QProcess swaymsg;
-    const QString command = QStringLiteral("[pid=%1] floating enable, resize set %2 px %3 px, move position center")
-                                .arg(pid)
-                                .arg(size.width())
-                                .arg(size.height());
     return testsupport::runWithTimeLimit(swaymsg, QStringLiteral("swaymsg"), {command})
         && swaymsg.exitStatus() == QProcess::NormalExit && swaymsg.exitCode() == 0;
+}
+
+/**
+ * Has the compositor float every window titled @p title, at @p size in the
+ * middle of the output, as it floats a dialog of a fixed size by itself: a
+ * tiled window it moves within its layout instead. A rule, so that it holds
+ * from the moment such a window is mapped, when the compositor decides.
+ */
+inline bool floatWindowsTitled(const QString &title, const QSize &size)
+{
+    // Quoted: the rule's commands are a list of their own.
+    return compositorCommand(QStringLiteral("for_window [title=\"^%1$\"] \"floating enable, "
+                                            "resize set %2 px %3 px, move position center\"")
+                                 .arg(title)
+                                 .arg(size.width())
+                                 .arg(size.height()));
 }
 
 } // namespace waylandtools
