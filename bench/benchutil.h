@@ -1,6 +1,6 @@
 // What the benchmarks have in common: wall time, the figures over rounds,
-// starting a child process and a private runtime directory. Each benchmark
-// is a single program, so this stays a header.
+// starting a child process. Each benchmark is a single program, so this
+// stays a header.
 #ifndef UBEX_TESTS_BENCHUTIL_H
 #define UBEX_TESTS_BENCHUTIL_H
 
@@ -11,11 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <ftw.h>
 #include <numeric>
 #include <spawn.h>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -120,40 +118,6 @@ inline pid_t spawn(const std::vector<std::string> &argv, const std::vector<std::
     }
     return pid;
 }
-
-// A private runtime directory (mkdtemp makes it 0700): no running instance
-// is found in it unless the benchmark started one there, and whatever the
-// programs leave in it goes with it.
-class RuntimeDir
-{
-public:
-    RuntimeDir()
-    {
-        const char *tmp = std::getenv("TMPDIR");
-        std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/ubex-bench-rt.XXXXXX";
-        std::vector<char> buf(templ.begin(), templ.end());
-        buf.push_back('\0');
-        if (!mkdtemp(buf.data()))
-            die("mkdtemp failed");
-        m_path = buf.data();
-    }
-    ~RuntimeDir()
-    {
-        // Besides a lock and a socket, a session bus autolaunched by a
-        // program may have put a folder of its own here.
-        nftw(
-            m_path.c_str(),
-            [](const char *path, const struct stat *, int, FTW *) { return ::remove(path); }, 16,
-            FTW_DEPTH | FTW_PHYS);
-    }
-    RuntimeDir(const RuntimeDir &) = delete;
-    RuntimeDir &operator=(const RuntimeDir &) = delete;
-
-    const std::string &path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
 
 } // namespace bench
 

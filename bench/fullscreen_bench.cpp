@@ -14,6 +14,7 @@
 
 #include "benchutil.h"
 
+#include <runtimedir.h>
 #include <timelimit.h>
 
 #include <fullscreenwindow.h>
@@ -93,7 +94,9 @@ int main(int argc, char **argv)
 {
     // A runtime directory of the run's own: with none set, as in a bare X
     // session, Qt would make one under /tmp that outlives the run.
-    const bench::RuntimeDir runtimeDir;
+    const testsupport::RuntimeDir runtimeDir;
+    if (!runtimeDir.isValid())
+        bench::die("cannot make a runtime directory");
     setenv("XDG_RUNTIME_DIR", runtimeDir.path().c_str(), 1);
     QApplication app(argc, argv);
     int rounds = 15;

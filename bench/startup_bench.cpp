@@ -20,6 +20,7 @@
 #include "xwatch.h"
 
 #include <residentmemory.h>
+#include <runtimedir.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -50,13 +51,13 @@ namespace {
 using bench::Clock;
 using bench::die;
 using bench::msBetween;
-using bench::RuntimeDir;
 using bench::Stats;
 using bench::stats;
 using bench::SwayWatch;
 using bench::Watch;
 using bench::XWatch;
 using testsupport::residentKiB;
+using testsupport::RuntimeDir;
 
 struct Options {
     std::string tool;
@@ -211,6 +212,8 @@ StartRun measureStart(Watch &x, const Options &o, const Displays &displays, cons
 {
     StartRun run;
     RuntimeDir dir;
+    if (!dir.isValid())
+        die("cannot make a runtime directory");
     const Shown shown = startAndSettle(x, program, childEnvironment(dir, displays, platform, glOff), o.settleMs, logFd);
     if (shown.mappedMs >= 0) {
         run.mappedMs = shown.mappedMs;
@@ -461,6 +464,8 @@ HandOver measureHandOver(XWatch &x, const Options &o, const Displays &displays, 
 {
     HandOver hand;
     RuntimeDir dir;
+    if (!dir.isValid())
+        die("cannot make a runtime directory");
     const std::vector<std::string> env = childEnvironment(dir, displays, Platform::X11);
     // The yardstick is at its floor too: it connects to the display
     // with GL off, as the tool's second start does.

@@ -5,20 +5,18 @@
 // fallback one when none is set. A test program gets a fresh private one of
 // its own instead, so that no run ever touches the machine's.
 
+#include <runtimedir.h>
+
 #include <QApplication>
-#include <QByteArray>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #define POVA_TEST_MAIN_WITH_APP(TestObject, Application)                                                               \
     int main(int argc, char **argv)                                                                                    \
     {                                                                                                                  \
-        QTemporaryDir runtimeDir(QDir::tempPath() + QLatin1String("/pova-test-runtime-XXXXXX"));                       \
+        testsupport::RuntimeDir runtimeDir;                                                                            \
         if (!runtimeDir.isValid())                                                                                     \
             return 1;                                                                                                  \
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir.path()));                                              \
+        qputenv("XDG_RUNTIME_DIR", runtimeDir.path().c_str());                                                         \
         Application app(argc, argv);                                                                                   \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
         TestObject tc;                                                                                                 \

@@ -82,7 +82,7 @@ void ActivationWaylandTest::laterStartFromLauncher()
     RfbInput input;
     QVERIFY2(input.connect(), "needs the session's wayvnc");
 
-    Probe first(m_runtime->path());
+    Probe first(m_runtime->qPath());
     first.start();
     QVERIFY2(first.waitForValue(QStringLiteral("ready")), first.diagnostics().constData());
     QVERIFY2(!waitForWindowOf(first.process()).isEmpty(), first.diagnostics().constData());

@@ -62,7 +62,7 @@ void KDialogWaylandTest::titleBarDragMovesTheWindow()
 {
     RfbInput input;
     QVERIFY2(input.connect(), "needs the session's wayvnc");
-    Probe probe(m_runtime->path());
+    Probe probe(m_runtime->qPath());
     probe.start();
     QVERIFY2(probe.waitForValue(QStringLiteral("ready")), probe.diagnostics().constData());
     QVERIFY2(!waitForWindowOf(probe.process()).isEmpty(), probe.diagnostics().constData());

@@ -196,12 +196,12 @@ bool SingleApplicationTest::startLater(Probe &probe, const QString &message)
 
 QString SingleApplicationTest::socketPath(const Probe &first) const
 {
-    return QDir(m_runtime->path()).filePath(first.value(QStringLiteral("id")) + QLatin1String(".socket"));
+    return QDir(m_runtime->qPath()).filePath(first.value(QStringLiteral("id")) + QLatin1String(".socket"));
 }
 
 void SingleApplicationTest::rendezvousLivesInRuntimeDir()
 {
-    Probe first(m_runtime->path());
+    Probe first(m_runtime->qPath());
     QVERIFY(startFirst(first));
     const QString id = first.value(QStringLiteral("id"));
     QVERIFY2(id.startsWith(QLatin1String("singleapp_probe-")), qPrintable(id));
@@ -211,9 +211,9 @@ void SingleApplicationTest::rendezvousLivesInRuntimeDir()
              QStringList({id + QLatin1String(".lock"), id + QLatin1String(".socket")}));
     QVERIFY(isSocketFile(socketPath(first)));
     // Neither the directory nor the socket lets anyone else in.
-    QCOMPARE(modeOf(m_runtime->path()), mode_t(0700));
+    QCOMPARE(modeOf(m_runtime->qPath()), mode_t(0700));
     QCOMPARE(modeOf(socketPath(first)) & 0077, mode_t(0));
-    QCOMPARE(modeOf(QDir(m_runtime->path()).filePath(id + QLatin1String(".lock"))) & 0077, mode_t(0));
+    QCOMPARE(modeOf(QDir(m_runtime->qPath()).filePath(id + QLatin1String(".lock"))) & 0077, mode_t(0));
 
     // An orderly end takes its socket away with it.
     first.command(QStringLiteral("quit"));
@@ -240,11 +240,11 @@ void SingleApplicationTest::foreignUserCannotReachInstance()
     QFETCH(int, outcome);
     QVERIFY2(::geteuid() == 0, "needs root to connect as another user");
 
-    Probe first(m_runtime->path());
+    Probe first(m_runtime->qPath());
     QVERIFY(startFirst(first));
     const QString socket = socketPath(first);
     if (openedUp) {
-        QCOMPARE(::chmod(QFile::encodeName(m_runtime->path()).constData(), 0711), 0);
+        QCOMPARE(::chmod(QFile::encodeName(m_runtime->qPath()).constData(), 0711), 0);
         QCOMPARE(::chmod(QFile::encodeName(socket).constData(), 0777), 0);
     }
 
@@ -255,8 +255,8 @@ void SingleApplicationTest::foreignUserCannotReachInstance()
     // later starts accept the runtime directory only when it is private).
     QVERIFY(first.sync());
     QCOMPARE(first.messages(), QStringList());
-    QCOMPARE(::chmod(QFile::encodeName(m_runtime->path()).constData(), 0700), 0);
-    Probe later(m_runtime->path());
+    QCOMPARE(::chmod(QFile::encodeName(m_runtime->qPath()).constData(), 0700), 0);
+    Probe later(m_runtime->qPath());
     QVERIFY(startLater(later, QStringLiteral("own")));
     QVERIFY(QTest::qWaitFor([&] { return !first.messages().isEmpty(); }));
     QCOMPARE(first.messages(), QStringList{QStringLiteral("own")});
@@ -267,13 +267,13 @@ void SingleApplicationTest::foreignUserCannotReachInstance()
 // would set itself up as a second first instance.
 void SingleApplicationTest::laterStartIgnoresErrnoLeftByClose()
 {
-    Probe first(m_runtime->path());
+    Probe first(m_runtime->qPath());
     QVERIFY(startFirst(first));
     const QString socket = socketPath(first);
     struct stat before {};
     QCOMPARE(::lstat(QFile::encodeName(socket).constData(), &before), 0);
 
-    Probe later(m_runtime->path());
+    Probe later(m_runtime->qPath());
     later.setEnvironment(QStringLiteral("LD_PRELOAD"), QStringLiteral(POVA_CLOSECLOBBER_PATH));
     // A sanitized probe would refuse a library loaded ahead of its runtime.
     const QString asan = QString::fromLocal8Bit(qgetenv("ASAN_OPTIONS"));
@@ -308,10 +308,10 @@ void SingleApplicationTest::laterStartHandsOver()
     QFETCH(QString, message);
     QFETCH(bool, deliverable);
 
-    Probe first(m_runtime->path());
+    Probe first(m_runtime->qPath());
     QVERIFY(startFirst(first));
 
-    Probe later(m_runtime->path());
+    Probe later(m_runtime->qPath());
     if (deliverable) {
         QVERIFY(startLater(later, message));
         QVERIFY2(QTest::qWaitFor([&] { return !first.messages().isEmpty(); }), first.diagnostics().constData());
@@ -325,7 +325,7 @@ void SingleApplicationTest::laterStartHandsOver()
     QVERIFY(later.waitForFinished());
     QVERIFY2(later.has(QStringLiteral("handover failed")), later.diagnostics().constData());
     QCOMPARE(later.process().exitCode(), 1);
-    Probe next(m_runtime->path());
+    Probe next(m_runtime->qPath());
     QVERIFY(startLater(next, QStringLiteral("next")));
     QVERIFY(QTest::qWaitFor([&] { return !first.messages().isEmpty(); }));
     QCOMPARE(first.messages(), QStringList{QStringLiteral("next")});
@@ -358,7 +358,7 @@ void SingleApplicationTest::unusableRuntimeDirIsNeverUsed()
         return ::chown(QFile::encodeName(path).constData(), nobody, nobody) == 0;
     };
 
-    const QDir base(m_runtime->path());
+    const QDir base(m_runtime->qPath());
     const QString unusable = base.filePath(QStringLiteral("unusable"));
     if (foreignDirectory) {
         QVERIFY(QDir().mkdir(unusable));
@@ -414,7 +414,7 @@ void SingleApplicationTest::crashedInstanceLeavesNothingBehind()
 {
     QFETCH(bool, withChild);
 
-    auto crashed = std::make_unique<Probe>(m_runtime->path());
+    auto crashed = std::make_unique<Probe>(m_runtime->qPath());
     QVERIFY(startFirst(*crashed));
     const QString socket = socketPath(*crashed);
 
@@ -439,11 +439,11 @@ void SingleApplicationTest::crashedInstanceLeavesNothingBehind()
     if (withChild)
         QVERIFY(processExists(child));
 
-    Probe next(m_runtime->path());
+    Probe next(m_runtime->qPath());
     QVERIFY(startFirst(next));
     QCOMPARE(next.value(QStringLiteral("id")), crashed->value(QStringLiteral("id")));
 
-    Probe later(m_runtime->path());
+    Probe later(m_runtime->qPath());
     QVERIFY(startLater(later, QStringLiteral("after the crash")));
     QVERIFY(QTest::qWaitFor([&] { return !next.messages().isEmpty(); }));
     QCOMPARE(next.messages(), QStringList{QStringLiteral("after the crash")});
@@ -454,7 +454,7 @@ void SingleApplicationTest::simultaneousStartsElectOne()
     constexpr int Starts = 20;
     std::vector<std::unique_ptr<Probe>> probes;
     for (int i = 0; i < Starts; ++i)
-        probes.push_back(std::make_unique<Probe>(m_runtime->path()));
+        probes.push_back(std::make_unique<Probe>(m_runtime->qPath()));
     for (int i = 0; i < Starts; ++i)
         probes[size_t(i)]->start(
             {QStringLiteral("--on-go"), QStringLiteral("--message"), QStringLiteral("start %1").arg(i)});
@@ -515,7 +515,7 @@ void SingleApplicationTest::laterStartWaitsForLateListener()
 {
     QFETCH(bool, staleSocket);
 
-    Probe idProbe(m_runtime->path());
+    Probe idProbe(m_runtime->qPath());
     idProbe.start({QStringLiteral("--id-only")});
     QVERIFY(idProbe.waitForFinished());
     const QString id = idProbe.value(QStringLiteral("id"));
@@ -524,7 +524,7 @@ void SingleApplicationTest::laterStartWaitsForLateListener()
     // stays, its socket went with its orderly end.
     QCOMPARE(m_runtime->entries(QStringLiteral("*")), QStringList{id + QLatin1String(".lock")});
 
-    const QDir dir(m_runtime->path());
+    const QDir dir(m_runtime->qPath());
     const QByteArray lockPath = QFile::encodeName(dir.filePath(id + QLatin1String(".lock")));
     int lockFd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     QVERIFY(lockFd >= 0);
@@ -546,7 +546,7 @@ void SingleApplicationTest::laterStartWaitsForLateListener()
         QVERIFY(isSocketFile(QFile::decodeName(path)));
     }
 
-    Probe later(m_runtime->path());
+    Probe later(m_runtime->qPath());
     later.start({QStringLiteral("--message"), QStringLiteral("late")});
     QVERIFY(later.waitForValue(QStringLiteral("id")));
 
@@ -559,7 +559,7 @@ void SingleApplicationTest::laterStartWaitsForLateListener()
     connect(&listenLate, &QTimer::timeout, this, [&] {
         ::close(lockFd);
         lockFd = -1;
-        listener = std::make_unique<pova::LocalPeer>(m_runtime->path(), id);
+        listener = std::make_unique<pova::LocalPeer>(m_runtime->qPath(), id);
         received = std::make_unique<QSignalSpy>(listener.get(), &pova::LocalPeer::messageReceived);
     });
     listenLate.start(LaterStartTimeoutMs / 5);
@@ -585,7 +585,7 @@ void SingleApplicationTest::unresponsiveInstanceDoesNotHoldUpLaterStart()
 {
     QFETCH(bool, stopped);
 
-    Probe first(m_runtime->path());
+    Probe first(m_runtime->qPath());
     QVERIFY(startFirst(first));
     const pid_t pid = pid_t(first.pid());
     QVERIFY(pid > 0);
@@ -598,7 +598,7 @@ void SingleApplicationTest::unresponsiveInstanceDoesNotHoldUpLaterStart()
     }
     auto resume = qScopeGuard([pid] { ::kill(pid, SIGCONT); });
 
-    Probe later(m_runtime->path());
+    Probe later(m_runtime->qPath());
     QElapsedTimer clock;
     clock.start();
     later.start({QStringLiteral("--message"), QStringLiteral("while away")});
@@ -649,7 +649,7 @@ void SingleApplicationTest::misbehavingClientIsDropped()
     QFETCH(bool, endless);
     QFETCH(bool, lingers);
 
-    Probe first(m_runtime->path());
+    Probe first(m_runtime->qPath());
     QVERIFY(startFirst(first));
     const qint64 residentBefore = residentKiB(first.pid());
     QVERIFY(residentBefore > 0);
@@ -690,7 +690,7 @@ void SingleApplicationTest::misbehavingClientIsDropped()
 
     // The instance is unharmed and still hears a proper start.
     QVERIFY(first.sync());
-    Probe later(m_runtime->path());
+    Probe later(m_runtime->qPath());
     QVERIFY(startLater(later, QStringLiteral("after the bad one")));
     QVERIFY(QTest::qWaitFor([&] { return first.messages().contains(QStringLiteral("after the bad one")); }));
     // A complete frame followed by more is one message; anything else is none.
@@ -719,7 +719,7 @@ void SingleApplicationTest::messageTextEndsAtNul()
     QFETCH(QByteArray, payload);
     QFETCH(QString, message);
 
-    Probe first(m_runtime->path());
+    Probe first(m_runtime->qPath());
     QVERIFY(startFirst(first));
 
     QLocalSocket client;
@@ -758,11 +758,11 @@ void SingleApplicationTest::activationTokenTravelsBesideText()
     QFETCH(QString, message);
     QFETCH(QByteArray, token);
 
-    pova::LocalPeer listener(m_runtime->path(), QStringLiteral("token-test"));
+    pova::LocalPeer listener(m_runtime->qPath(), QStringLiteral("token-test"));
     QVERIFY(!listener.isClient());
     QSignalSpy received(&listener, &pova::LocalPeer::messageReceived);
     QLocalSocket client;
-    client.connectToServer(QDir(m_runtime->path()).filePath(QStringLiteral("token-test.socket")));
+    client.connectToServer(QDir(m_runtime->qPath()).filePath(QStringLiteral("token-test.socket")));
     QVERIFY2(client.waitForConnected(5000), qPrintable(client.errorString()));
     client.write(frameHeader(quint32(payload.size())) + payload);
     QVERIFY(client.waitForBytesWritten(5000));
@@ -774,9 +774,9 @@ void SingleApplicationTest::activationTokenTravelsBesideText()
 // What a later start sends beside its text reaches the running instance.
 void SingleApplicationTest::laterStartSendsItsActivationToken()
 {
-    pova::LocalPeer listener(m_runtime->path(), QStringLiteral("token-test"));
+    pova::LocalPeer listener(m_runtime->qPath(), QStringLiteral("token-test"));
     QSignalSpy received(&listener, &pova::LocalPeer::messageReceived);
-    pova::LocalPeer later(m_runtime->path(), QStringLiteral("token-test"));
+    pova::LocalPeer later(m_runtime->qPath(), QStringLiteral("token-test"));
     QVERIFY(later.isClient());
     QVERIFY(later.sendMessage(QStringLiteral("is running"), LaterStartTimeoutMs, QByteArrayLiteral("launcher_42")));
     QVERIFY(received.wait(5000));
@@ -789,7 +789,7 @@ void SingleApplicationTest::laterStartSendsItsActivationToken()
 // wait for its turn, and none is lost when its time runs out.
 void SingleApplicationTest::manyStartsWhileInstanceIsBusyAllGetThrough()
 {
-    pova::LocalPeer listener(m_runtime->path(), QStringLiteral("burst"));
+    pova::LocalPeer listener(m_runtime->qPath(), QStringLiteral("burst"));
     QVERIFY(!listener.isClient());
     QSignalSpy received(&listener, &pova::LocalPeer::messageReceived);
 
@@ -798,7 +798,7 @@ void SingleApplicationTest::manyStartsWhileInstanceIsBusyAllGetThrough()
     constexpr int Starts = 3 * pova::LocalPeer::MaxPendingConnections;
     QStringList sent;
     for (int i = 0; i < Starts; ++i) {
-        pova::LocalPeer later(m_runtime->path(), QStringLiteral("burst"));
+        pova::LocalPeer later(m_runtime->qPath(), QStringLiteral("burst"));
         QVERIFY(later.isClient());
         sent << QStringLiteral("start %1").arg(i);
         QVERIFY2(later.sendMessage(sent.last(), 200), qPrintable(sent.last()));
@@ -814,7 +814,7 @@ void SingleApplicationTest::manyStartsWhileInstanceIsBusyAllGetThrough()
 
 void SingleApplicationTest::idleClientsDoNotLockOutLaterStarts()
 {
-    Probe first(m_runtime->path());
+    Probe first(m_runtime->qPath());
     QVERIFY(startFirst(first));
 
     std::vector<std::unique_ptr<QLocalSocket>> idle;
@@ -825,7 +825,7 @@ void SingleApplicationTest::idleClientsDoNotLockOutLaterStarts()
     }
     QVERIFY(first.sync());
 
-    Probe later(m_runtime->path());
+    Probe later(m_runtime->qPath());
     QVERIFY(startLater(later, QStringLiteral("let me in")));
     QVERIFY2(QTest::qWaitFor([&] { return !first.messages().isEmpty(); }, 4 * pova::LocalPeer::IdleDropMs + 5000),
              first.diagnostics().constData());
@@ -841,7 +841,7 @@ void SingleApplicationTest::idleClientsDoNotLockOutLaterStarts()
 
 void SingleApplicationTest::messageDuringModalBoxWaitsForIt()
 {
-    Probe first(m_runtime->path());
+    Probe first(m_runtime->qPath());
     QVERIFY(startFirst(first));
     first.command(QStringLiteral("minimize-button"));
     QVERIFY(first.waitForLine(QStringLiteral("state minimized")));
@@ -850,7 +850,7 @@ void SingleApplicationTest::messageDuringModalBoxWaitsForIt()
 
     const QStringList sent{QStringLiteral("during the box"), QStringLiteral("and once more")};
     for (const QString &message : sent) {
-        Probe later(m_runtime->path());
+        Probe later(m_runtime->qPath());
         QVERIFY(startLater(later, message));
     }
     QVERIFY(QTest::qWaitFor([&] { return first.messages().size() == sent.size(); }));
@@ -868,7 +868,7 @@ void SingleApplicationTest::messageDuringModalBoxWaitsForIt()
     // And the box leaves nothing behind that swallows the next message.
     first.command(QStringLiteral("minimize-button"));
     QVERIFY(QTest::qWaitFor([&] { return first.count(QStringLiteral("state minimized")) == 2; }));
-    Probe after(m_runtime->path());
+    Probe after(m_runtime->qPath());
     QVERIFY(startLater(after, QStringLiteral("after the box")));
     QVERIFY(QTest::qWaitFor([&] { return first.count(QStringLiteral("state normal")) == 2; }));
 }

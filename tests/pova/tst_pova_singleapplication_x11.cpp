@@ -144,7 +144,7 @@ void SingleApplicationX11Test::everyMessageBringsWindowBack()
 {
     QFETCH(PutAway, putAway);
 
-    Probe first(m_runtime->path());
+    Probe first(m_runtime->qPath());
     quint64 window = 0;
     QVERIFY(startFirst(first, &window));
 
@@ -187,7 +187,7 @@ void SingleApplicationX11Test::everyMessageBringsWindowBack()
                  describe(window).constData());
 
         const QString message = QStringLiteral("round %1").arg(round);
-        Probe later(m_runtime->path());
+        Probe later(m_runtime->qPath());
         later.start({QStringLiteral("--message"), message});
         QVERIFY2(later.waitForFinished(), later.diagnostics().constData());
         QVERIFY2(later.has(QStringLiteral("handover ok")), later.diagnostics().constData());
@@ -222,11 +222,11 @@ void SingleApplicationX11Test::startsMeetOnlyOnTheirOwnDisplay()
     QFETCH(QString, display);
     QFETCH(bool, sameInstance);
 
-    Probe first(m_runtime->path(), m_display);
+    Probe first(m_runtime->qPath(), m_display);
     quint64 window = 0;
     QVERIFY(startFirst(first, &window));
 
-    Probe elsewhere(m_runtime->path(), display);
+    Probe elsewhere(m_runtime->qPath(), display);
     if (sameInstance) {
         elsewhere.start({QStringLiteral("--message"), QStringLiteral("from ") + display});
         QVERIFY2(elsewhere.waitForFinished(), elsewhere.diagnostics().constData());
@@ -242,7 +242,7 @@ void SingleApplicationX11Test::startsMeetOnlyOnTheirOwnDisplay()
     QVERIFY(first.isRunning());
 
     // ... and a start there talks to it, never to the instance here.
-    Probe later(m_runtime->path(), display);
+    Probe later(m_runtime->qPath(), display);
     later.start({QStringLiteral("--message"), QStringLiteral("for the other display")});
     QVERIFY2(later.waitForFinished(), later.diagnostics().constData());
     QVERIFY2(later.has(QStringLiteral("handover ok")), later.diagnostics().constData());
@@ -275,7 +275,7 @@ void SingleApplicationX11Test::displayPassedOn()
 
     // Its window is managed on this server, as xprop here sees it: that is
     // the display it connected to.
-    Probe probe(m_runtime->path(), display);
+    Probe probe(m_runtime->qPath(), display);
     quint64 window = 0;
     QVERIFY(startFirst(probe, &window));
 

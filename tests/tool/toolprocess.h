@@ -3,12 +3,13 @@
 
 #include "systemroot.h"
 
+#include <lineprocess.h>
 #include <processidle.h>
+#include <runtimedir.h>
 
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <langinfo.h>
@@ -98,14 +99,14 @@ inline QStringList windowLines()
 // at its own fixed paths, where a mount namespace of its own shows it the
 // files of system() (tests/support/with-system-files.sh); the machine's
 // folders are never written.
-class ToolRun
+class ToolRun : public testsupport::LineProcess
 {
 public:
-    explicit ToolRun(const QTemporaryDir &runtimeDir, const QProcessEnvironment &extra = {})
-        : m_process(std::make_unique<QProcess>())
+    explicit ToolRun(const testsupport::RuntimeDir &runtimeDir, const QProcessEnvironment &extra = {})
+        : LineProcess(QProcess::StandardError)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir.qPath());
         env.insert(QStringLiteral("LC_ALL"), toollog::ToolLocale);
         env.insert(QStringLiteral("LANG"), toollog::ToolLocale);
         // The tool's own debug lines, not those of Qt's categories.
@@ -113,17 +114,8 @@ public:
         env.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{type} %{message}"));
         for (const QString &key : extra.keys())
             env.insert(key, extra.value(key));
-        m_process->setProcessEnvironment(env);
-        m_process->setProcessChannelMode(QProcess::SeparateChannels);
+        process().setProcessEnvironment(env);
         m_system.record(toollog::DefaultPlace, toollog::DefaultP2P);
-    }
-
-    ~ToolRun()
-    {
-        if (m_process->state() != QProcess::NotRunning) {
-            m_process->kill();
-            m_process->waitForFinished(5000);
-        }
     }
 
     // What the tool finds at its fixed paths once started; written before start().
@@ -131,39 +123,16 @@ public:
 
     void start()
     {
-        m_process->start(QStringLiteral(UBEX_WITH_SYSTEM_FILES),
-                         {m_system.path(), QStringLiteral(UBEX_TOOL_PATH)});
+        process().start(QStringLiteral(UBEX_WITH_SYSTEM_FILES), {m_system.path(), QStringLiteral(UBEX_TOOL_PATH)});
     }
-
-    QProcess &process() { return *m_process; }
 
     // Everything the process has logged so far.
-    QString log()
-    {
-        m_log += QString::fromUtf8(m_process->readAllStandardError());
-        return m_log;
-    }
+    QString log() const { return text(); }
 
-    // The whole lines logged so far; a line still being written is not one yet.
-    QStringList lines()
-    {
-        const QString all = log();
-        QStringList whole = all.left(all.lastIndexOf(QLatin1Char('\n')) + 1).split(QLatin1Char('\n'));
-        whole.removeLast();
-        return whole;
-    }
-
+    // Waits for a whole logged line that contains @p part.
     bool waitForLine(const QString &part, int timeout = 10000)
     {
-        auto logged = [&] {
-            for (const QString &line : lines()) {
-                if (line.contains(part))
-                    return true;
-            }
-            return false;
-        };
-        return QTest::qWaitFor([&] { return logged() || m_process->state() == QProcess::NotRunning; }, timeout)
-            && logged();
+        return waitForLineWhere([&](const QString &line) { return line.contains(part); }, timeout);
     }
 
     // The window is built once its last start-up line is out; whether that
@@ -171,21 +140,10 @@ public:
     bool waitForWindow(int timeout = 10000) { return waitForLine(QStringLiteral("上次的P2P配置："), timeout); }
 
     // Whether the tool has been through every event queued so far.
-    bool isIdle()
-    {
-        return m_process->state() == QProcess::Running && testsupport::isIdleInPoll(m_process->processId());
-    }
+    bool isIdle() { return process().state() == QProcess::Running && testsupport::isIdleInPoll(pid()); }
 
 private:
     toolwindow::SystemRoot m_system;
-    std::unique_ptr<QProcess> m_process;
-    QString m_log;
 };
-
-inline bool makePrivateRuntimeDir(const QTemporaryDir &dir)
-{
-    return dir.isValid()
-        && QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-}
 
 #endif

@@ -27,8 +27,8 @@ private Q_SLOTS:
 void HandOverX11Test::minimisedWindowComesBackAndClosesCleanly()
 {
     QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs the suite's X session");
-    QTemporaryDir runtime;
-    QVERIFY(makePrivateRuntimeDir(runtime));
+    testsupport::RuntimeDir runtime;
+    QVERIFY(runtime.isValid());
 
     // A locale every machine has installed: with one it lacks, Xlib cannot
     // encode the title's legacy property and pagers find no such window.

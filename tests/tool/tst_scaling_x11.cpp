@@ -65,8 +65,8 @@ void ScalingX11Test::windowFollowsDesktopResolution()
     QFETCH(QSize, size);
 
     QVERIFY(setDesktopDpi(dpi));
-    QTemporaryDir runtime;
-    QVERIFY(makePrivateRuntimeDir(runtime));
+    testsupport::RuntimeDir runtime;
+    QVERIFY(runtime.isValid());
     QProcessEnvironment installedLocale;
     installedLocale.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     ToolRun run(runtime, installedLocale);

@@ -46,8 +46,8 @@ void StartupTest::readsRecordsAtTheirSystemPaths()
     QFETCH(bool, p2p);
     QFETCH(bool, present);
 
-    QTemporaryDir runtime;
-    QVERIFY(makePrivateRuntimeDir(runtime));
+    testsupport::RuntimeDir runtime;
+    QVERIFY(runtime.isValid());
     ToolRun run(runtime);
     if (present) {
         run.system().record(place, p2p);
@@ -62,8 +62,8 @@ void StartupTest::readsRecordsAtTheirSystemPaths()
 
 void StartupTest::secondStartHandsOver()
 {
-    QTemporaryDir runtime;
-    QVERIFY(makePrivateRuntimeDir(runtime));
+    testsupport::RuntimeDir runtime;
+    QVERIFY(runtime.isValid());
 
     ToolRun first(runtime);
     first.start();
@@ -90,15 +90,15 @@ void StartupTest::secondStartHandsOver()
 // under the name the tool's instances meet by.
 void StartupTest::handOverMessage()
 {
-    QTemporaryDir runtime;
-    QVERIFY(makePrivateRuntimeDir(runtime));
+    testsupport::RuntimeDir runtime;
+    QVERIFY(runtime.isValid());
 
     QString id;
     {
         ToolRun first(runtime);
         first.start();
         QVERIFY2(first.waitForWindow(), qPrintable(first.log()));
-        const QStringList locks = QDir(runtime.path()).entryList({QStringLiteral("*.lock")}, QDir::Files);
+        const QStringList locks = QDir(runtime.qPath()).entryList({QStringLiteral("*.lock")}, QDir::Files);
         QCOMPARE(locks.size(), 1);
         id = locks.constFirst().chopped(int(qstrlen(".lock")));
         // The kernel drops its lock with it, and the name is free again.
@@ -106,7 +106,7 @@ void StartupTest::handOverMessage()
         QVERIFY(first.process().waitForFinished(5000));
     }
 
-    pova::LocalPeer running(runtime.path(), id);
+    pova::LocalPeer running(runtime.qPath(), id);
     QVERIFY(!running.isClient());
     QSignalSpy received(&running, &pova::LocalPeer::messageReceived);
 
@@ -122,8 +122,8 @@ void StartupTest::handOverMessage()
 
 void StartupTest::crashedInstanceDoesNotBlock()
 {
-    QTemporaryDir runtime;
-    QVERIFY(makePrivateRuntimeDir(runtime));
+    testsupport::RuntimeDir runtime;
+    QVERIFY(runtime.isValid());
 
     {
         ToolRun crashed(runtime);
@@ -133,7 +133,7 @@ void StartupTest::crashedInstanceDoesNotBlock()
         QVERIFY(crashed.process().waitForFinished(5000));
     }
     // What the killed instance left behind, still there.
-    QVERIFY(!QDir(runtime.path()).entryList(QDir::Files | QDir::System).isEmpty());
+    QVERIFY(!QDir(runtime.qPath()).entryList(QDir::Files | QDir::System).isEmpty());
 
     ToolRun next(runtime);
     next.start();
@@ -152,8 +152,8 @@ void StartupTest::crashedInstanceDoesNotBlock()
 
 void StartupTest::racingStartsLeaveOne()
 {
-    QTemporaryDir runtime;
-    QVERIFY(makePrivateRuntimeDir(runtime));
+    testsupport::RuntimeDir runtime;
+    QVERIFY(runtime.isValid());
 
     constexpr int Starts = 20;
     std::vector<std::unique_ptr<ToolRun>> runs;
@@ -208,8 +208,8 @@ void StartupTest::catalogues()
     QFETCH(QString, locale);
     QFETCH(QStringList, lines);
 
-    QTemporaryDir runtime;
-    QVERIFY(makePrivateRuntimeDir(runtime));
+    testsupport::RuntimeDir runtime;
+    QVERIFY(runtime.isValid());
     QProcessEnvironment env;
     env.insert(QStringLiteral("LC_ALL"), locale);
     env.insert(QStringLiteral("LANG"), locale);
@@ -224,8 +224,8 @@ void StartupTest::catalogues()
 
 void StartupTest::startsWithoutDesktopSchema()
 {
-    QTemporaryDir runtime;
-    QVERIFY(makePrivateRuntimeDir(runtime));
+    testsupport::RuntimeDir runtime;
+    QVERIFY(runtime.isValid());
     // A machine without the desktop's style schema anywhere.
     QProcessEnvironment env;
     env.insert(QStringLiteral("GSETTINGS_SCHEMA_DIR"), QStringLiteral(UBEX_NO_SCHEMA_DIR));

@@ -47,7 +47,7 @@ public:
 
     bool show()
     {
-        if (!makePrivateRuntimeDir(m_runtime))
+        if (!m_runtime.isValid())
             return false;
         m_run.start();
         if (!m_run.waitForWindow())
@@ -64,7 +64,7 @@ public:
     QString log() { return m_run.log(); }
 
 private:
-    QTemporaryDir m_runtime;
+    testsupport::RuntimeDir m_runtime;
     ToolRun m_run;
     QJsonObject m_window;
 };
@@ -152,7 +152,7 @@ void WaylandTest::startsMeetOnlyOnTheirOwnCompositor()
              "needs the session's second compositor");
 
     // Both starts use the session's runtime directory, where the sockets are.
-    QTemporaryDir unused;
+    testsupport::RuntimeDir unused;
     QProcessEnvironment firstEnv;
     firstEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), qEnvironmentVariable("XDG_RUNTIME_DIR"));
     QProcessEnvironment laterEnv = firstEnv;
