@@ -6,8 +6,8 @@
 # --packaging   also what building and checking the Debian package needs
 # --docs        also what the reference documentation needs (Doxygen, Qt's
 #               help generator, Qt's tag files), for each Qt build chosen
-# --lint        also the linters of support/run-linters.sh (clazy, clang-tidy,
-#               shellcheck)
+# --lint        also the linters of support/run-linters.sh: clazy,
+#               clang-tidy and shellcheck
 # --qt6         also Qt 6 and its gsettings binding (Debian 13 only: Debian 12
 #               has no gsettings-qt for Qt 6)
 # --no-fuzzers  without clang, which only the fuzzers need
