@@ -92,8 +92,10 @@ run_each() {
 if wanted clazy || wanted clang-tidy; then
     # Only the generated sources are built (moc's output, the Wayland
     # protocol header), and what they wait for; the linters parse the rest.
+    # Unoptimised, as that build is only a means; the linters then see the
+    # code with its assertions too.
     cmake -S "$top" -B "$build" -G Ninja -DBUILD_TESTING=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
-        -DZUNT_BUILD_DESIGNER_PLUGIN=ON -DZUNT_BUILD_EXAMPLES=ON >/dev/null
+        -DCMAKE_BUILD_TYPE=Debug -DZUNT_BUILD_DESIGNER_PLUGIN=ON -DZUNT_BUILD_EXAMPLES=ON >/dev/null
     mapfile -t generated < <(ninja -C "$build" -t targets all | sed -n 's/^\([^/:]*_autogen\): .*/\1/p')
     cmake --build "$build" --target "${generated[@]}" >/dev/null
     sed -n 's/^  "file": "\(.*\)",\{0,1\}$/\1/p' "$build/compile_commands.json" \
