@@ -21,8 +21,8 @@
 // The socket is plain POSIX under a QSocketNotifier rather than Qt's local
 // socket classes: those live in Qt Network, whose dependencies (proxy
 // resolution, and through it an HTTP client and two TLS stacks with Debian's
-// Qt 6) would cost every start several MiB and milliseconds for a few bytes
-// over a Unix socket.
+// Qt 6) would load into every start, in memory and time, for a few bytes over
+// a Unix socket.
 
 namespace pova {
 
@@ -46,7 +46,7 @@ QByteArray activationTokenOf(const QByteArray &payload)
 {
     const int textEnd = payload.indexOf('\0');
     if (textEnd < 0)
-        return QByteArray();
+        return {};
     const QList<QByteArray> fields = payload.mid(textEnd + 1).split('\0');
     for (const QByteArray &field : fields) {
         if (!field.startsWith(ActivationTokenField))
@@ -56,7 +56,7 @@ QByteArray activationTokenOf(const QByteArray &payload)
             std::all_of(token.begin(), token.end(), [](char c) { return c > 0x20 && c < 0x7f; });
         return printable ? token : QByteArray();
     }
-    return QByteArray();
+    return {};
 }
 // A full descriptor table would wake the listener for the same connection
 // again and again; it rests this long instead.
@@ -140,7 +140,7 @@ LocalPeer::~LocalPeer()
         QFile::remove(m_socketPath);
     }
     if (m_lockFd >= 0)
-        ::close(m_lockFd);
+        closeDescriptor(m_lockFd);
 }
 
 bool LocalPeer::isClient() const
@@ -166,7 +166,7 @@ bool LocalPeer::electOrJoin()
         // The lock's own error decides: close() may leave anything in errno,
         // and reading it afterwards would let a later start take itself for
         // the first one and open a second window.
-        ::close(m_lockFd);
+        closeDescriptor(m_lockFd);
         m_lockFd = -1;
         return lockError == EWOULDBLOCK;
     }
@@ -291,7 +291,7 @@ void LocalPeer::readFrame(Client *client)
             drop(client);
         return;
     }
-    const quint32 length = qFromBigEndian<quint32>(buffer.constData() + 4);
+    const auto length = qFromBigEndian<quint32>(buffer.constData() + 4);
     if (std::memcmp(buffer.constData(), FrameMagic, sizeof FrameMagic) != 0 || length > quint32(MaxMessageBytes)) {
         drop(client);
         return;
@@ -368,9 +368,10 @@ bool LocalPeer::sendMessage(const QString &message, int timeout, const QByteArra
         if (n > 0) {
             data += n;
             left -= n;
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(fd, POLLOUT, deadline)) {
+        } else if (n < 0
+                   && (errno == EINTR
+                       || ((errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(fd, POLLOUT, deadline)))) {
+            // Interrupted, or the queue was full and made room in time.
             continue;
         } else {
             closeDescriptor(fd);

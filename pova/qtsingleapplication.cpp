@@ -30,7 +30,7 @@ namespace {
 // reaches no server; ":0" is that display to every libxcb, and to the
 // processes started from here. Spelled out rather than a regular
 // expression: this runs on every start, and the first pattern compiled would
-// cost the start its compiler and a third of a MiB.
+// bring the pattern compiler and its memory into every start.
 int &beforePlatform(int &argc)
 {
     const QByteArray display = qgetenv("DISPLAY");
@@ -50,7 +50,7 @@ int &beforePlatform(int &argc)
 // "unix:0" name one X server, a screen number does not make another.
 QString displayName()
 {
-    const QString platform = QGuiApplication::platformName();
+    QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("xcb")) {
         QString display = QString::fromLocal8Bit(qgetenv("DISPLAY"));
         if (display.startsWith(QLatin1String("unix:")))

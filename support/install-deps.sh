@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing need on Debian 12 or 13.
 #
-#   install-deps.sh [--packaging] [--docs] [--qt6] [--no-fuzzers] [--codename NAME] [--list]
+#   install-deps.sh [--packaging] [--docs] [--lint] [--qt6] [--no-fuzzers] [--codename NAME] [--list]
 #
 # --packaging   also what building and checking the Debian package needs
 # --docs        also what the reference documentation needs (Doxygen, Qt's
 #               help generator, Qt's tag files), for each Qt build chosen
+# --lint        also the linters of support/run-linters.sh: clazy,
+#               clang-tidy and shellcheck
 # --qt6         also Qt 6 and its gsettings binding (Debian 13 only: Debian 12
 #               has no gsettings-qt for Qt 6)
 # --no-fuzzers  without clang, which only the fuzzers need
@@ -14,11 +16,12 @@
 # --list        prints the chosen packages, one a line, and installs nothing
 set -eu
 
-packaging=no docs=no qt6=no fuzzers=yes list=no codename=""
+packaging=no docs=no lint=no qt6=no fuzzers=yes list=no codename=""
 while [ $# -gt 0 ]; do
     case $1 in
         --packaging) packaging=yes ;;
         --docs) docs=yes ;;
+        --lint) lint=yes ;;
         --qt6) qt6=yes ;;
         --no-fuzzers) fuzzers=no ;;
         --codename) codename=${2:?--codename needs a name}; shift ;;
@@ -86,6 +89,8 @@ packages=(
 # the reference documentation: Doxygen, Qt's help generator and Qt's tag files
 [ $docs = yes ] && packages+=("${docs_packages[@]}")
 [ $docs = yes ] && [ $qt6 = yes ] && packages+=("${qt6_docs_packages[@]}")
+# the linters: clazy and clang-tidy read the build's compile_commands.json
+[ $lint = yes ] && packages+=(clazy clang-tidy shellcheck)
 
 # Only for support/build-package.sh and support/check-package.sh: the test
 # suite never needs them. debootstrap also builds the Debian 13 root of

@@ -68,7 +68,8 @@ QWidget *rowCaption(QWidget *widget)
     QWidget *parent = widget->parentWidget();
     if (!parent)
         return nullptr;
-    for (QFormLayout *form : parent->findChildren<QFormLayout *>()) {
+    const QList<QFormLayout *> forms = parent->findChildren<QFormLayout *>();
+    for (QFormLayout *form : forms) {
         for (int row = 0; row < form->rowCount(); ++row) {
             QLayoutItem *field = form->itemAt(row, QFormLayout::FieldRole);
             QLayoutItem *label = form->itemAt(row, QFormLayout::LabelRole);

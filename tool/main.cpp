@@ -11,13 +11,14 @@
 int main(int argc, char **argv)
 {
     // A widgets-only dialog never draws with OpenGL, yet the X11 platform
-    // loads its GLX integration (and a GL driver) up front: about half of
-    // start-up time and most of the memory. Skip it unless the user chose
-    // an integration.
+    // loads its GLX integration (and a GL driver) up front, and pays for it
+    // in start-up time and memory (bench/run.sh measures how much). Skip it
+    // unless the user chose an integration.
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
     // The Wayland platform does the same through its client buffer
-    // integration (EGL and a GL driver, 89 MiB instead of 35). A widget
+    // integration: EGL and a GL driver, loaded for a window that never uses
+    // them (bench/run.sh measures the cost on Wayland too). A widget
     // window's surface may be drawn with GL, which raster-only widgets rule
     // out. Qt 5 also loads the integration to ask it whether to draw window
     // decorations, and keeps the answer for the whole process; the only

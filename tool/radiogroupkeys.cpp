@@ -10,7 +10,8 @@ namespace ubex_tool {
 void RadioGroupKeys::install(QButtonGroup *group)
 {
     auto *keys = new RadioGroupKeys(group);
-    for (QAbstractButton *button : group->buttons())
+    const QList<QAbstractButton *> buttons = group->buttons();
+    for (QAbstractButton *button : buttons)
         button->installEventFilter(keys);
 }
 

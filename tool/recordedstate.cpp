@@ -24,7 +24,7 @@ QVariant readValue(const QString &path, const char *group, const char *key)
         return QString();
     QSettings settings(path, QSettings::IniFormat);
     settings.beginGroup(QLatin1String(group));
-    const QVariant value = settings.value(QLatin1String(key), QString());
+    QVariant value = settings.value(QLatin1String(key), QString());
     settings.endGroup();
     return value;
 }

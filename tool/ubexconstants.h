@@ -16,7 +16,7 @@ inline constexpr char P2PKey[] = "Enable";
 
 // Both files are a few lines long; anything far larger is not one of them,
 // and parsing it would hold up the window.
-inline constexpr qint64 MaxConfBytes = 1024 * 1024;
+inline constexpr qint64 MaxConfBytes = qint64{1024} * 1024;
 
 // The message a later start hands to the running instance, and how long it tries.
 inline constexpr char HandOverMessage[] = "is running";

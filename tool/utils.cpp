@@ -161,7 +161,7 @@ QPixmap recolorPixmap(const QPixmap &pixmap, const QColor &color)
 
 QString formatSize(quint64 bytes)
 {
-    double value = double(bytes);
+    auto value = double(bytes);
     int unit = 0;
     while (value > 1024.0 && unit <= 2) {
         value /= 1024.0;

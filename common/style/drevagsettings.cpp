@@ -18,7 +18,7 @@ DrevaGsettingsPrivate::~DrevaGsettingsPrivate() = default;
 
 QVariant DrevaGsettingsPrivate::getFontSize() const
 {
-    const QVariant empty = QVariant(QString(QLatin1String("")));
+    QVariant empty = QVariant(QString(QLatin1String("")));
     if (!settings)
         return empty;
     if (!settings->keys().contains(QLatin1String(SystemFontSizeKey)))
@@ -41,8 +41,9 @@ DrevaGsettings::DrevaGsettings()
 DrevaGsettings::~DrevaGsettings() = default;
 
 // The one instance: built by static initialisation, before main(), and
-// destroyed after main() has returned.
-static DrevaGsettings s_instance;
+// destroyed after main() has returned. Not built on first use instead: when
+// the schema is first looked up is part of how the library behaves.
+static DrevaGsettings s_instance; // clazy:exclude=non-pod-global-static (before main() on purpose, see above)
 
 DrevaGsettings *DrevaGsettings::getInstance()
 {

@@ -242,7 +242,9 @@ static QString windowStateLine(const QString &output)
     const QLatin1String prefix(StateLinePrefix);
     qsizetype start = 0;
     while (start < output.size()) {
-        qsizetype end = output.indexOf(QLatin1Char('\n'), start);
+        // Qt 5 takes the start as an int, which holds it: Qt 5's strings are
+        // never longer than an int counts.
+        qsizetype end = output.indexOf(QLatin1Char('\n'), start); // NOLINT(bugprone-narrowing-conversions)
         if (end < 0)
             end = output.size();
         const QStringView line = QStringView(output).mid(start, end - start);
@@ -250,7 +252,7 @@ static QString windowStateLine(const QString &output)
             return line.toString();
         start = end + 1;
     }
-    return QString();
+    return {};
 }
 
 static bool showsFullScreen(const QString &stateLine)
@@ -276,7 +278,8 @@ ClientList parseClientList(const QByteArray &output)
     }
     // The list is taken as the window manager gave it: an empty part is
     // asked about like any other id, and xprop turns it down at once.
-    for (const QString &part : list.mid(hash + 1).trimmed().split(QLatin1Char(','), Qt::KeepEmptyParts))
+    const QStringList parts = list.mid(hash + 1).trimmed().split(QLatin1Char(','), Qt::KeepEmptyParts);
+    for (const QString &part : parts)
         result.windows << part.trimmed();
     return result;
 }

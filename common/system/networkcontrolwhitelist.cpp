@@ -102,7 +102,7 @@ QString findLibrary(const QString &libraryRoot)
         if (!matches.isEmpty())
             return matches.first().absoluteFilePath();
     }
-    return QString();
+    return {};
 }
 
 } // namespace

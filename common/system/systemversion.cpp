@@ -48,7 +48,7 @@ bool isReadableVersionFile(const QString &path)
 QString iniValue(const QString &path, const char *key)
 {
     if (!isReadableVersionFile(path))
-        return QString();
+        return {};
     const QSettings settings(path, QSettings::IniFormat);
     return settings.value(QLatin1String(key), QString()).toString();
 }
@@ -56,24 +56,24 @@ QString iniValue(const QString &path, const char *key)
 QString updateVersionFrom(const QString &path)
 {
     if (!isReadableVersionFile(path))
-        return QString();
+        return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return QString();
+        return {};
     // The file may have grown since it was looked at.
     const QByteArray bytes = file.read(detail::MaxVersionFileSize + 1);
     file.close();
     if (bytes.size() > detail::MaxVersionFileSize)
-        return QString();
+        return {};
 
     // Invalid JSON, including nesting deeper than the parser allows, gives a
     // null document.
     const QJsonDocument document = QJsonDocument::fromJson(bytes);
     if (document.isNull() || !document.isObject())
-        return QString();
+        return {};
     const QJsonObject description = document.object();
     if (!description.contains(QLatin1String(UpdateVersionMember)))
-        return QString();
+        return {};
     return description.value(QLatin1String(UpdateVersionMember)).toString();
 }
 
@@ -97,10 +97,10 @@ QString buildIdFrom(const QString &path)
 {
     // A FIFO would block the open itself.
     if (!QFileInfo(path).isFile())
-        return QString();
+        return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return QString();
+        return {};
     const QString marker = QLatin1String(BuildIdMarker);
     QByteArray line;
     while (readCappedLine(file, &line)) {
@@ -111,7 +111,7 @@ QString buildIdFrom(const QString &path)
         if (text.contains(marker))
             return text.remove(marker).trimmed();
     }
-    return QString();
+    return {};
 }
 
 } // namespace

@@ -8,9 +8,9 @@ namespace zunt::detail {
 // Version files are a few hundred bytes; anything past these sizes is not
 // one and reads as unreadable, so that a broken or hostile file costs
 // bounded memory.
-inline constexpr qint64 MaxVersionFileSize = 4 * 1024 * 1024;
+inline constexpr qint64 MaxVersionFileSize = qint64{4} * 1024 * 1024;
 // Of a longer build-file line only this many bytes are looked at.
-inline constexpr qint64 MaxBuildLineLength = 64 * 1024;
+inline constexpr qint64 MaxBuildLineLength = qint64{64} * 1024;
 
 /** getSystemVersion(), with every version file looked up below @p root instead of "/". */
 SystemVersionInfo getSystemVersion(const QString &root);

@@ -43,12 +43,12 @@ class RadiusWidget : public QWidget
      * The palette role whose colour fills the panel; QPalette::Base unless set.
      * \sa colorRole(), setColorRole()
      */
-    Q_PROPERTY(QPalette::ColorRole colorRole READ colorRole WRITE setColorRole)
+    Q_PROPERTY(QPalette::ColorRole colorRole READ colorRole WRITE setColorRole) // clazy:exclude=qproperty-without-notify (for forms; nothing binds to it)
     /**
      * The corner radius in pixels; 0 (square corners) unless set.
      * \sa radius(), setRadius()
      */
-    Q_PROPERTY(int radius READ radius WRITE setRadius)
+    Q_PROPERTY(int radius READ radius WRITE setRadius) // clazy:exclude=qproperty-without-notify (for forms; nothing binds to it)
 
 public:
     /**

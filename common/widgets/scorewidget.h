@@ -49,19 +49,19 @@ class ScoreWidget : public QWidget
      * score as it is.
      * \sa filledImage(), setFilledImage(), setImages()
      */
-    Q_PROPERTY(QPixmap filledImage READ filledImage WRITE setFilledImage)
+    Q_PROPERTY(QPixmap filledImage READ filledImage WRITE setFilledImage) // clazy:exclude=qproperty-without-notify (for forms; nothing binds to it)
     /**
      * The image of a position above the score, scaled to 16 x 16.
      * A pixmap, not an image, so that forms can edit it; it leaves the
      * score as it is.
      * \sa emptyImage(), setEmptyImage(), setImages()
      */
-    Q_PROPERTY(QPixmap emptyImage READ emptyImage WRITE setEmptyImage)
+    Q_PROPERTY(QPixmap emptyImage READ emptyImage WRITE setEmptyImage) // clazy:exclude=qproperty-without-notify (for forms; nothing binds to it)
     /**
      * The score, shown when it is 1 to 5; 5 unless set.
      * \sa score(), setScore()
      */
-    Q_PROPERTY(int score READ score WRITE setScore)
+    Q_PROPERTY(int score READ score WRITE setScore) // clazy:exclude=qproperty-without-notify (for forms; nothing binds to it)
 
 public:
     /**

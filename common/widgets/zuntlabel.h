@@ -78,44 +78,44 @@ class ZuntLabel : public QLabel
      * that forms reach setText() of this class.
      * \sa text(), setText()
      */
-    Q_PROPERTY(QString text READ text WRITE setText)
+    Q_PROPERTY(QString text READ text WRITE setText) // clazy:exclude=qproperty-without-notify (for forms; nothing binds to it)
     /**
      * The alignment of this label and the inner one; replaces QLabel's
      * property so that forms reach setAlignment() of this class.
      * \sa setAlignment()
      */
-    Q_PROPERTY(Qt::Alignment alignment READ alignment WRITE setAlignment)
+    Q_PROPERTY(Qt::Alignment alignment READ alignment WRITE setAlignment) // clazy:exclude=qproperty-without-notify (for forms; nothing binds to it)
     /**
      * Whether the text is bold; false unless set.
      * \sa isBold(), setBold()
      */
-    Q_PROPERTY(bool bold READ isBold WRITE setBold)
+    Q_PROPERTY(bool bold READ isBold WRITE setBold) // clazy:exclude=qproperty-without-notify (for forms; nothing binds to it)
     /**
      * The design font size in pixels; 14 unless set.
      * \sa fontSize(), setFontSize()
      */
-    Q_PROPERTY(int fontSize READ fontSize WRITE setFontSize)
+    Q_PROPERTY(int fontSize READ fontSize WRITE setFontSize) // clazy:exclude=qproperty-without-notify (for forms; nothing binds to it)
     /**
      * The colour of the first run of number characters; invalid (uncoloured) unless set.
      * \sa firstNumberColor(), setFirstNumberColor()
      */
-    Q_PROPERTY(QColor firstNumberColor READ firstNumberColor WRITE setFirstNumberColor)
+    Q_PROPERTY(QColor firstNumberColor READ firstNumberColor WRITE setFirstNumberColor) // clazy:exclude=qproperty-without-notify (for forms; nothing binds to it)
     /**
      * The colour of the second run of number characters; invalid (uncoloured) unless set.
      * \sa secondNumberColor(), setSecondNumberColor()
      */
-    Q_PROPERTY(QColor secondNumberColor READ secondNumberColor WRITE setSecondNumberColor)
+    Q_PROPERTY(QColor secondNumberColor READ secondNumberColor WRITE setSecondNumberColor) // clazy:exclude=qproperty-without-notify (for forms; nothing binds to it)
     /**
      * The colour of the third run of number characters; invalid (uncoloured) unless set.
      * \sa thirdNumberColor(), setThirdNumberColor()
      */
-    Q_PROPERTY(QColor thirdNumberColor READ thirdNumberColor WRITE setThirdNumberColor)
+    Q_PROPERTY(QColor thirdNumberColor READ thirdNumberColor WRITE setThirdNumberColor) // clazy:exclude=qproperty-without-notify (for forms; nothing binds to it)
     /**
      * The opacity of the uncoloured text, 0.0 to 1.0; 1.0 unless set. A
      * double, which form editors offer, over the stored float.
      * \sa textAlpha(), setTextAlpha()
      */
-    Q_PROPERTY(double textAlpha READ textAlpha WRITE setTextAlpha)
+    Q_PROPERTY(double textAlpha READ textAlpha WRITE setTextAlpha) // clazy:exclude=qproperty-without-notify (for forms; nothing binds to it)
 
 public:
     /**
