@@ -40,10 +40,9 @@ private:
 
 void KDialogWaylandTest::initTestCase()
 {
-    QVERIFY2(!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !qEnvironmentVariableIsEmpty("SWAYSOCK"),
-             "needs the suite's Wayland session");
-    QCOMPARE(qgetenv("QT_QPA_PLATFORM"), QByteArray("wayland"));
-    QVERIFY2(!tree().isEmpty(), "the compositor does not answer");
+    verifySession();
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(floatWindowsTitled(ProbeTitle, ProbeSize));
 }
 

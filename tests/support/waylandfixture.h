@@ -14,6 +14,19 @@
 namespace waylandtools {
 
 /**
+ * Fails the running test unless it runs in the suite's Wayland session
+ * (support/with-wayland-session.sh) on Qt's Wayland platform, with the
+ * compositor answering; the caller returns when QTest::currentTestFailed().
+ */
+inline void verifySession()
+{
+    QVERIFY2(!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !qEnvironmentVariableIsEmpty("SWAYSOCK"),
+             "needs the suite's Wayland session");
+    QCOMPARE(qgetenv("QT_QPA_PLATFORM"), QByteArray("wayland"));
+    QVERIFY2(!tree().isEmpty(), "the compositor does not answer");
+}
+
+/**
  * The compositor may list a new window before it shows it, and pointer
  * input before that reaches nobody: repeats @p act (which does nothing
  * when it misses) until @p done, a few times.

@@ -91,10 +91,7 @@ private Q_SLOTS:
 
 void WaylandTest::initTestCase()
 {
-    QVERIFY2(!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !qEnvironmentVariableIsEmpty("SWAYSOCK"),
-             "needs the suite's Wayland session");
-    QCOMPARE(qgetenv("QT_QPA_PLATFORM"), QByteArray("wayland"));
-    QVERIFY2(!tree().isEmpty(), "the compositor does not answer");
+    verifySession();
 }
 
 void WaylandTest::showsAtItsSizeWithItsTitle_data()

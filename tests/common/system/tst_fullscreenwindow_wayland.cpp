@@ -3,7 +3,7 @@
 
 #include <fullscreenwindow.h>
 #include <logcapture.h>
-#include <waylandtools.h>
+#include <waylandfixture.h>
 
 #include <QtTest>
 
@@ -18,10 +18,7 @@ private Q_SLOTS:
 
 void FullScreenWindowWaylandTest::initTestCase()
 {
-    QVERIFY2(!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !qEnvironmentVariableIsEmpty("SWAYSOCK"),
-             "needs the suite's Wayland session");
-    QCOMPARE(qgetenv("QT_QPA_PLATFORM"), QByteArray("wayland"));
-    QVERIFY2(!waylandtools::tree().isEmpty(), "the compositor does not answer");
+    waylandtools::verifySession();
 }
 
 // The full-screen check asks an X server; a Wayland session without one
