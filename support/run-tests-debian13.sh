@@ -26,15 +26,15 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/support/lib/common.sh"
 [ "$(id -u)" -eq 0 ] || fail "needs root (debootstrap, namespaces, chroot)"
 
-qts="5 6"
+qts=(5 6)
 ref=""
 refresh=no
 while [ $# -gt 0 ]; do
     case $1 in
         --qt)
             case ${2:-} in
-                5 | 6) qts=$2 ;;
-                both) qts="5 6" ;;
+                5 | 6) qts=("$2") ;;
+                both) qts=(5 6) ;;
                 *) echo "$ubex_me: --qt takes 5, 6 or both" >&2; exit 2 ;;
             esac
             shift ;;
@@ -192,10 +192,9 @@ else
 fi
 export ROOT_SRC=$run/src
 
-stamp "building and testing with Qt $qts"
+stamp "building and testing with Qt ${qts[*]}"
 status=0
-# shellcheck disable=SC2086  # $qts is a list of words on purpose
-in_root_script "$run/root" suite.sh $qts || status=$?
+in_root_script "$run/root" suite.sh "${qts[@]}" || status=$?
 
 stamp "done (exit status $status)"
 exit $status
