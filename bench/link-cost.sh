@@ -7,10 +7,12 @@
 # number of objects the loader maps for it (ldd's lines).
 #   bench/link-cost.sh [N]     (default 40)
 set -euo pipefail
+# shellcheck source-path=SCRIPTDIR source=../support/lib/common.sh
+. "$(dirname "$0")/../support/lib/common.sh"
 
 rounds=${1:-40}
 work=$(mktemp -d "${TMPDIR:-/tmp}/ubex-link-cost.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+remove_at_exit "$work"
 
 # The launcher stamps the clock and execs the program in the same process,
 # so the figure is exec, loading and initialisation, and no fork.

@@ -9,6 +9,8 @@
 #   build-docs.sh [CMAKE-ARGUMENT...]     e.g. build-docs.sh -DQT_MAJOR_VERSION=6
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source-path=SCRIPTDIR source=lib/common.sh
+. "$top/support/lib/common.sh"
 build=${DOCS_BUILD_DIR:-$top/build-docs}
 deps=(--docs)
 qt=5
@@ -22,9 +24,8 @@ cmake --build "$build" --target docs
 name=zunt
 [ $qt = 5 ] || name=zunt-qt$qt
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/zunt-docs.XXXXXX")
-trap 'rm -rf "$prefix"' EXIT
+remove_at_exit "$prefix"
 cmake --install "$build" --component docs --prefix "$prefix" >/dev/null
-fail() { echo "build-docs.sh: $*" >&2; exit 1; }
 [ -s "$prefix/share/doc/lib$name-doc/html/index.html" ] || fail "no share/doc/lib$name-doc/html/index.html installed"
 [ -s "$prefix/share/qt$qt/doc/$name.qch" ] || fail "no share/qt$qt/doc/$name.qch installed"
 [ -z "$(find "$prefix" -name '*.qhp')" ] || fail "the help project was installed with the pages"

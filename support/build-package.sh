@@ -10,6 +10,8 @@
 # repository.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source-path=SCRIPTDIR source=lib/common.sh
+. "$top/support/lib/common.sh"
 
 ref=HEAD
 if [ "${1:-}" = --ref ]; then
@@ -23,7 +25,7 @@ out=$(cd "$out" && pwd)
 "$top/support/install-deps.sh" --packaging --docs
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/varnel-ubex-package.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+remove_at_exit "$work"
 
 git -C "$top" archive --prefix=src/ "$ref" | tar -x -C "$work"
 cd "$work/src"

@@ -11,7 +11,9 @@
 # MIRROR overrides the Debian mirror taken from this machine's apt sources.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
-[ "$(id -u)" -eq 0 ] || { echo "check-package.sh: needs root (debootstrap, chroot)" >&2; exit 1; }
+# shellcheck source-path=SCRIPTDIR source=lib/common.sh
+. "$top/support/lib/common.sh"
+[ "$(id -u)" -eq 0 ] || fail "needs root (debootstrap, chroot)"
 
 apt_options=""
 if [ "${1:-}" = --no-recommends ]; then
@@ -24,42 +26,29 @@ if [ -d "$given" ]; then
 else
     debs=("$given")
 fi
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || {
-    echo "check-package.sh: want exactly one varnel-ubex-tool_*.deb in $given (support/build-package.sh makes it)" >&2
-    exit 1
-}
+if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+    fail "want exactly one varnel-ubex-tool_*.deb in $given (support/build-package.sh makes it)"
+fi
 deb=${debs[0]}
 
 "$top/support/install-deps.sh" --packaging
 
 # The first bookworm source of this machine.
+# shellcheck source-path=SCRIPTDIR source=debian-mirror.sh
 . "$top/support/debian-mirror.sh"
 mirror=${MIRROR:-$(find_mirror | head -n 1)}
-[ -n "$mirror" ] || { echo "check-package.sh: no bookworm mirror in /etc/apt; set MIRROR" >&2; exit 1; }
+[ -n "$mirror" ] || fail "no bookworm mirror in /etc/apt; set MIRROR"
 
 root=$(mktemp -d /var/tmp/varnel-ubex-chroot.XXXXXX)
+remove_at_exit "$root"
 # apt in the chroot downloads as the user _apt, who has to get through.
 chmod 755 "$root"
-tool_pid=""
-cleanup() {
-    set +e
-    if [ -n "$tool_pid" ] && kill -0 "$tool_pid" 2>/dev/null; then
-        kill "$tool_pid"
-        wait "$tool_pid" 2>/dev/null
-    fi
-    mountpoint -q "$root/proc" && umount "$root/proc"
-    # Never delete through a mount that is still there.
-    if findmnt -rn -o TARGET | grep -q "^$root/"; then
-        echo "check-package.sh: still mounted under $root, left in place" >&2
-    else
-        rm -rf "$root"
+unmount_proc() {
+    if mountpoint -q "$root/proc"; then
+        umount "$root/proc"
     fi
 }
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-start=$(date +%s)
-stamp() { echo "== [$(( $(date +%s) - start ))s] $*"; }
+at_exit unmount_proc
 
 stamp "debootstrap --variant=minbase bookworm from $mirror"
 debootstrap --variant=minbase bookworm "$root" "$mirror" > "$root.debootstrap.log" 2>&1 || {
@@ -78,12 +67,12 @@ in_root DEBIAN_FRONTEND=noninteractive sh -c "cd /root && apt-get update -qq && 
 grep -E '^[0-9]+ upgraded, [0-9]+ newly installed' "$root/root/apt.log"
 
 desktop=$root/usr/share/applications/varnel-ubex-tool.desktop
-grep -qx 'Name=UBEX运维工具' "$desktop" && grep -qx 'Icon=cs-windows' "$desktop" \
-    || { echo "check-package.sh: desktop entry missing or wrong" >&2; exit 1; }
+if ! grep -qx 'Name=UBEX运维工具' "$desktop" || ! grep -qx 'Icon=cs-windows' "$desktop"; then
+    fail "desktop entry missing or wrong"
+fi
 # What shlibs cannot see: a font with Chinese glyphs and the warning icon.
-[ -n "$(in_root fc-list :lang=zh family)" ] || { echo "check-package.sh: no Chinese font" >&2; exit 1; }
-ls "$root"/usr/share/icons/*/*/*/dialog-warning.png > /dev/null \
-    || { echo "check-package.sh: no dialog-warning icon" >&2; exit 1; }
+[ -n "$(in_root fc-list :lang=zh family)" ] || fail "no Chinese font"
+ls "$root"/usr/share/icons/*/*/*/dialog-warning.png > /dev/null || fail "no dialog-warning icon"
 
 stamp "starting the installed tool (offscreen)"
 mkdir -m 700 "$root/root/runtime"
@@ -93,21 +82,16 @@ log=$root/root/tool.log
 chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/root LANG=C.UTF-8 LC_MESSAGES=zh_CN.UTF-8 \
     QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=/root/runtime /usr/bin/varnel-ubex-tool > "$root/root/tool.out" 2> "$log" &
 tool_pid=$!
-started=""
-for _ in $(seq 300); do
-    if grep -q '上次的P2P配置：' "$log"; then started=yes; break; fi
-    kill -0 "$tool_pid" 2>/dev/null || break
-    sleep 0.1
-done
+own_process "$tool_pid"
+# Its log line with the recorded P2P state comes once its window is up.
+started=yes
+wait_for --while "$tool_pid" 30 "the installed tool did not start" grep -q '上次的P2P配置：' "$log" || started=""
 echo "-- the tool's standard error:"
 cat "$log"
-[ -n "$started" ] || { echo "check-package.sh: the installed tool did not start" >&2; exit 1; }
+[ -n "$started" ] || exit 1
 if grep -q 'translation file fail' "$log"; then
-    echo "check-package.sh: a translation catalogue is missing" >&2
-    exit 1
+    fail "a translation catalogue is missing"
 fi
-kill "$tool_pid"
-wait "$tool_pid" 2>/dev/null || true
-tool_pid=""
+end_process "$tool_pid"
 
 stamp "the installed tool started; cleaning up"

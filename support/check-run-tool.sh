@@ -4,8 +4,10 @@
 # path of a screenshot that is a real PNG.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source-path=SCRIPTDIR source=lib/common.sh
+. "$top/support/lib/common.sh"
 workdir=$(mktemp -d "${TMPDIR:-/tmp}/check-run-tool.XXXXXX")
-trap 'rm -rf "$workdir"' EXIT
+remove_at_exit "$workdir"
 
 # Once as it comes, once in a headless Wayland session.
 for mode in x11 wayland; do

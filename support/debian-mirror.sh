@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that build a Debian root with debootstrap.
 # find_mirror prints the URIs of this machine's bookworm sources, from
 # one-line lists and deb822 files alike; Debian 13 comes from the same archive.

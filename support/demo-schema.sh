@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the run commands. Without the desktop's own style schema,
 # use_demo_schema BUILD_DIR compiles the stand-in one into BUILD_DIR and
 # exports it on the key-file backend, so that

@@ -5,6 +5,8 @@
 #   run-fuzzers.sh [SECONDS-PER-TARGET]   (default 60)
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source-path=SCRIPTDIR source=lib/common.sh
+. "$top/support/lib/common.sh"
 seconds=${1:-60}
 build=${FUZZ_BUILD_DIR:-$top/build-fuzz}
 "$top/support/install-deps.sh"
@@ -18,11 +20,13 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/fuzz.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+remove_at_exit "$work"
 failed=0
 ran=0
 for fuzzer in "$build"/tests/fuzz/fuzz_*; do
-    [ -x "$fuzzer" ] && [ -f "$fuzzer" ] || continue
+    if [ ! -f "$fuzzer" ] || [ ! -x "$fuzzer" ]; then
+        continue
+    fi
     name=$(basename "$fuzzer")
     seeds="$top/tests/fuzz/corpus/${name#fuzz_}"
     # New finds go to a scratch corpus; the repository's stays small.
@@ -38,7 +42,9 @@ for fuzzer in "$build"/tests/fuzz/fuzz_*; do
     fi
     if ls "$work/$name/artifacts/"* >/dev/null 2>&1; then
         echo "artifacts of $name:"; ls "$work/$name/artifacts/"
-        [ -n "${FUZZ_KEEP:-}" ] && cp "$work/$name/artifacts/"* "$FUZZ_KEEP/" || true
+        if [ -n "${FUZZ_KEEP:-}" ]; then
+            cp "$work/$name/artifacts/"* "$FUZZ_KEEP/" || true
+        fi
         failed=$((failed + 1))
     fi
     ran=$((ran + 1))

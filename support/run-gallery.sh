@@ -10,6 +10,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build="${BUILD_DIR:-$top/build}"
 gallery="$build/examples/gallery/zunt-gallery"
 
+# shellcheck source-path=SCRIPTDIR source=demo-schema.sh
 . "$top/support/demo-schema.sh"
 use_demo_schema "$build"
 

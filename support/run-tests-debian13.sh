@@ -22,37 +22,36 @@
 # MIRROR overrides the Debian mirror taken from this machine's apt sources.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
-me=run-tests-debian13.sh
-[ "$(id -u)" -eq 0 ] || { echo "$me: needs root (debootstrap, namespaces, chroot)" >&2; exit 1; }
+# shellcheck source-path=SCRIPTDIR source=lib/common.sh
+. "$top/support/lib/common.sh"
+[ "$(id -u)" -eq 0 ] || fail "needs root (debootstrap, namespaces, chroot)"
 
-qts="5 6"
+qts=(5 6)
 ref=""
 refresh=no
 while [ $# -gt 0 ]; do
     case $1 in
         --qt)
             case ${2:-} in
-                5 | 6) qts=$2 ;;
-                both) qts="5 6" ;;
-                *) echo "$me: --qt takes 5, 6 or both" >&2; exit 2 ;;
+                5 | 6) qts=("$2") ;;
+                both) qts=(5 6) ;;
+                *) echo "$ubex_me: --qt takes 5, 6 or both" >&2; exit 2 ;;
             esac
             shift ;;
         --ref) ref=${2:?--ref needs a commit}; shift ;;
         --refresh) refresh=yes ;;
-        *) echo "$me: unknown option $1" >&2; exit 2 ;;
+        *) echo "$ubex_me: unknown option $1" >&2; exit 2 ;;
     esac
     shift
 done
 
-start=$(date +%s)
-stamp() { echo "== [$(( $(date +%s) - start ))s] $*"; }
-
 "$top/support/install-deps.sh" --packaging
 
 # The first bookworm source of this machine.
+# shellcheck source-path=SCRIPTDIR source=debian-mirror.sh
 . "$top/support/debian-mirror.sh"
 mirror=${MIRROR:-$(find_mirror | head -n 1)}
-[ -n "$mirror" ] || { echo "$me: no bookworm mirror in /etc/apt; set MIRROR" >&2; exit 1; }
+[ -n "$mirror" ] || fail "no bookworm mirror in /etc/apt; set MIRROR"
 
 # Both Qt builds' packages always: one cached root serves every --qt choice.
 deps=(--codename trixie --qt6 --docs --no-fuzzers)
@@ -80,6 +79,7 @@ in_namespaces() {
     ns_pid=""
     return $status
 }
+# shellcheck disable=SC2317  # called at exit, through at_exit
 end_namespaces() {
     [ -n "$ns_pid" ] || return 0
     local init
@@ -90,124 +90,27 @@ end_namespaces() {
     wait "$ns_pid" 2>/dev/null
     ns_pid=""
     # The first process goes last, so once it is gone the mounts are too.
-    local _
-    for _ in $(seq 300); do
-        [ -n "$init" ] && kill -0 "$init" 2>/dev/null || return 0
-        sleep 0.1
-    done
-    echo "$me: the namespaces' first process ($init) did not end" >&2
-    return 1
+    [ -n "$init" ] || return 0
+    init_ended() { ! kill -0 "$init" 2>/dev/null; }
+    wait_for 30 "the namespaces' first process ($init) did not end" init_ended
 }
-
-# Removes a directory of this run, but never through a mount that is still there.
-remove_tree() {
-    local dir=$1
-    [ -n "$dir" ] && [ -e "$dir" ] || return 0
-    if findmnt -rn -o TARGET | grep -q "^$dir\(/\|$\)"; then
-        echo "$me: still mounted under $dir, left in place" >&2
-        return 1
-    fi
-    rm -rf "$dir"
-}
+# Their mounts are not visible from here: while they may live, the helper
+# removes nothing of this run (a failing exit function keeps the directories).
+at_exit end_namespaces
 
 building=""
 run=""
-cleanup() {
-    set +e
-    # Their mounts are not visible from here: while they may live, nothing
-    # of this run is removed.
-    end_namespaces || return
-    remove_tree "$building"
-    remove_tree "$run"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM HUP
-
-# Mounts what a Debian system expects in the root ($1) and runs the rest of
-# the arguments in it, as root with a clean environment. Runs as the
-# namespaces' first process. ROOT_LOWER, ROOT_UPPER and ROOT_WORK make the
-# root an overlay; ROOT_SRC is mounted read-only at /src.
-read -r -d '' in_root_script <<'EOF' || true
-set -eu
-root=$1; shift
-if [ -n "${ROOT_LOWER:-}" ]; then
-    mount -t overlay overlay -o "lowerdir=$ROOT_LOWER,upperdir=$ROOT_UPPER,workdir=$ROOT_WORK" "$root"
-fi
-mount -t proc -o nosuid,nodev,noexec proc "$root/proc"
-mount --bind /dev "$root/dev"
-mount --bind /dev/pts "$root/dev/pts"
-mount -t tmpfs -o nosuid,nodev,mode=1777 tmpfs "$root/dev/shm"
-mount -t tmpfs -o nosuid,nodev,mode=1777 tmpfs "$root/tmp"
-mount -t tmpfs -o nosuid,nodev,mode=755 tmpfs "$root/run"
-if [ -n "${ROOT_SRC:-}" ]; then
-    mkdir -p "$root/src"
-    mount --bind "$ROOT_SRC" "$root/src"
-    mount -o remount,bind,ro "$root/src"
-fi
-# This shell is the namespace's init: waiting here also reaps the orphans
-# that the tests leave to it, as a real init would. A command started in the
-# background ignores SIGINT and SIGQUIT, and so would everything it starts:
-# the suite gets every signal back at its default, as in a terminal.
-chroot "$root" /usr/bin/env --default-signal -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    HOME=/root LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive CMAKE_BUILD_PARALLEL_LEVEL=2 "$@" 8>&- 9>&- &
-wait $!
-EOF
+# Runs "$@" in the root $1, as the namespaces' first process.
 in_root() {
-    in_namespaces bash -c "$in_root_script" in-root "$@"
+    in_namespaces "$top/support/debian13/in-root.sh" "$@"
 }
-
-# In the root: installs the packages and checks that every name on the list
-# is a package of this release and installed.
-read -r -d '' install_script <<'EOF' || true
-set -eu
-/root/install-deps.sh "$@"
-for p in $(/root/install-deps.sh "$@" --list); do
-    dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -qx 'install ok installed' \
-        || { echo "not installed: $p" >&2; exit 1; }
-done
-apt-get clean
-rm -f /root/install-deps.sh
-EOF
-
-# In the root: each Qt's build and CTest run, the next one also after a
-# failure; fails if any of them did.
-read -r -d '' suite_script <<'EOF' || true
-status=0
-results=()
-for qt in "$@"; do
-    build=/build-qt$qt
-    args=()
-    [ "$qt" = 6 ] && args=(-DQT_MAJOR_VERSION=6)
-    echo "== Debian 13, Qt $qt: building in $build"
-    SECONDS=0
-    if ! BUILD_DIR=$build /src/support/build.sh "${args[@]}"; then
-        results+=("Debian 13, Qt $qt: the build failed after ${SECONDS}s")
-        status=1
-        continue
-    fi
-    built=$SECONDS
-    echo "== Debian 13, Qt $qt: ctest"
-    SECONDS=0
-    if (cd "$build" && ctest --output-on-failure -j2); then
-        results+=("Debian 13, Qt $qt: all tests passed (build ${built}s, tests ${SECONDS}s)")
-    else
-        results+=("Debian 13, Qt $qt: tests failed (build ${built}s, tests ${SECONDS}s)")
-        status=1
-    fi
-    # The reference documentation with this Qt, every Doxygen warning an
-    # error, as build-docs.sh makes it on Debian 12.
-    echo "== Debian 13, Qt $qt: reference documentation"
-    SECONDS=0
-    if DOCS_BUILD_DIR=/docs-qt$qt /src/support/build-docs.sh "${args[@]}"; then
-        results+=("Debian 13, Qt $qt: documentation built without a warning (${SECONDS}s)")
-    else
-        results+=("Debian 13, Qt $qt: documentation failed (${SECONDS}s)")
-        status=1
-    fi
-done
-printf '%s\n' "${results[@]}"
-exit $status
-EOF
+# The scripts that run in the root go in as their text: the root does not
+# see this checkout, and the tree it tests may be another commit (--ref).
+in_root_script() {
+    local root=$1 script=$2
+    shift 2
+    in_root "$root" /bin/bash -c "$(cat "$top/support/debian13/$script")" "${script%.sh}" "$@"
+}
 
 make_base() {
     # Nobody builds or removes a base while this holds the lock exclusively,
@@ -217,6 +120,7 @@ make_base() {
         [ -e "$dir" ] && remove_tree "$dir"
     done
     building=$(mktemp -d "$cache/building.XXXXXX")
+    remove_at_exit "$building"
     stamp "debootstrap --variant=minbase trixie from $mirror"
     in_namespaces debootstrap --variant=minbase trixie "$building/root" "$mirror" \
         >"$building/debootstrap.log" 2>&1 || { tail -n 30 "$building/debootstrap.log" >&2; exit 1; }
@@ -224,7 +128,7 @@ make_base() {
     cp /etc/resolv.conf "$building/root/etc/resolv.conf"
     cp "$top/support/install-deps.sh" "$building/root/root/install-deps.sh"
     stamp "installing the suite's packages for Qt 5 and Qt 6"
-    in_root "$building/root" /bin/bash -c "$install_script" install "${deps[@]}" \
+    in_root_script "$building/root" install.sh "${deps[@]}" \
         >"$building/install.log" 2>&1 || { tail -n 30 "$building/install.log" >&2; exit 1; }
     for old in "$cache"/debian13-*; do
         [ -e "$old" ] && [ "$old" != "$base" ] && remove_tree "$old"
@@ -262,6 +166,7 @@ for dir in /var/tmp/varnel-ubex-debian13.*; do
     exec 8>&-
 done
 run=$(mktemp -d /var/tmp/varnel-ubex-debian13.XXXXXX)
+remove_at_exit "$run"
 exec 8>"$run/lock"
 flock -x 8
 exec 7>&-
@@ -287,9 +192,9 @@ else
 fi
 export ROOT_SRC=$run/src
 
-stamp "building and testing with Qt $qts"
+stamp "building and testing with Qt ${qts[*]}"
 status=0
-in_root "$run/root" /bin/bash -c "$suite_script" suite $qts || status=$?
+in_root_script "$run/root" suite.sh "${qts[@]}" || status=$?
 
 stamp "done (exit status $status)"
 exit $status

@@ -19,6 +19,7 @@ tool="$build/tool/varnel-ubex-tool"
 # button can be tried; what they are asked is printed as it happens.
 on_bus=("$top/support/with-standin-bus.sh" "$build/support/peers/ubex-standin-peers")
 
+# shellcheck source-path=SCRIPTDIR source=demo-schema.sh
 . "$top/support/demo-schema.sh"
 use_demo_schema "${BUILD_DIR:-$top/build}"
 

@@ -9,6 +9,14 @@
 # build) and xdotool and imagemagick, which install-deps.sh installs.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source-path=SCRIPTDIR source=lib/common.sh
+. "$top/support/lib/common.sh"
+
+# Sets window once Designer shows its main window.
+designer_shown() {
+    window=$(xdotool search --onlyvisible --pid "$designer_pid" --name '^Qt Designer' 2>/dev/null | head -n1 || true)
+    [ -n "$window" ]
+}
 
 if [ "${1:-}" = --inside ]; then
     build=$2 shot=$3 designer=$4
@@ -16,26 +24,14 @@ if [ "${1:-}" = --inside ]; then
     # fresh home each time, so the picture is always the same and nobody's
     # own settings are read or changed.
     home=$(mktemp -d "${TMPDIR:-/tmp}/designer-home.XXXXXX")
+    remove_at_exit "$home"
     QT_PLUGIN_PATH="$build/plugins" HOME="$home" XDG_CONFIG_HOME="$home/.config" \
         "$designer" "$top/tests/designer/form/zuntform.ui" >"$home/designer.log" 2>&1 &
     designer_pid=$!
-    end_designer() {
-        local status=$?
-        kill "$designer_pid" 2>/dev/null || true
-        wait "$designer_pid" 2>/dev/null || true
-        rm -rf "$home"
-        exit "$status"
-    }
-    trap end_designer EXIT
+    own_process "$designer_pid"
 
     window=""
-    for _ in $(seq 1 200); do
-        window=$(xdotool search --onlyvisible --pid "$designer_pid" --name '^Qt Designer' 2>/dev/null | head -n1 || true)
-        [ -n "$window" ] && break
-        kill -0 "$designer_pid" 2>/dev/null || { cat "$home/designer.log" >&2; exit 1; }
-        sleep 0.05
-    done
-    [ -n "$window" ] || { echo "Designer's window did not appear" >&2; exit 1; }
+    wait_for --while "$designer_pid" --log "$home/designer.log" 10 "Designer's window did not appear" designer_shown
     xdotool windowsize --sync "$window" 1280 780 windowmove --sync "$window" 0 0
     sleep 1 # the docks settle after the first show
 

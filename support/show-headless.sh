@@ -4,6 +4,8 @@
 # screenshot, and keeps the program running while someone is at the terminal.
 #   show-headless.sh PROGRAM
 set -eu
+# shellcheck source-path=SCRIPTDIR source=lib/common.sh
+. "$(dirname "$0")/lib/common.sh"
 program=$1
 name=$(basename "$program")
 shot=${UBEX_SCREENSHOT:-$(mktemp "${TMPDIR:-/tmp}/$name.XXXXXX.png")}
@@ -16,16 +18,7 @@ fi
 
 "$program" &
 program_pid=$!
-# The program ends by our signal, so its status says nothing; the script
-# keeps the status it had (under set -e the failed wait would otherwise make
-# the whole run end with 143).
-end_program() {
-    local status=$?
-    kill "$program_pid" 2>/dev/null || true
-    wait "$program_pid" 2>/dev/null || true
-    exit "$status"
-}
-trap end_program EXIT
+own_process "$program_pid"
 
 # sway's tree names each window's process and where it is on the output;
 # the first window of ours that is mapped, as "x,y wxh" for grim.
@@ -44,20 +37,19 @@ walk(json.load(sys.stdin))
 ' "$program_pid" || true
 }
 
-window=""
-for _ in $(seq 1 200); do
+# Sets window once it is shown: on X11 only once the window manager framed
+# it, so that the screenshot has its final place and size.
+window_shown() {
     if [ $wayland = yes ]; then
         window=$(sway_geometry)
-        [ -n "$window" ] && break
+        [ -n "$window" ]
     else
         window=$(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | head -n1 || true)
-        [ -n "$window" ] && xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '=' && break
-        window=""
+        [ -n "$window" ] && xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='
     fi
-    kill -0 "$program_pid" 2>/dev/null || { echo "$name ended before showing its window" >&2; exit 1; }
-    sleep 0.05
-done
-[ -n "$window" ] || { echo "the window of $name did not appear" >&2; exit 1; }
+}
+window=""
+wait_for --while "$program_pid" 10 "the window of $name did not appear" window_shown
 sleep 0.5 # let the first font pass and the icons settle
 
 if [ $wayland = yes ]; then

@@ -7,38 +7,31 @@ set -eu
 peers_program=$1
 shift
 top=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source-path=SCRIPTDIR source=lib/common.sh
+. "$top/support/lib/common.sh"
 
 workdir=$(mktemp -d "${TMPDIR:-/tmp}/standin-bus.XXXXXX")
-bus_pid=""
-peers_pid=""
-cleanup() {
-    # Only what this script started, by its process id. Whatever they exit
-    # with, every one of them is ended.
-    set +e
-    if [ -n "$peers_pid" ]; then kill "$peers_pid" 2>/dev/null; wait "$peers_pid" 2>/dev/null; fi
-    if [ -n "$bus_pid" ]; then kill "$bus_pid" 2>/dev/null; wait "$bus_pid" 2>/dev/null; fi
-    rm -rf "$workdir"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
+remove_at_exit "$workdir"
 
 address="unix:path=$workdir/system_bus_socket"
 dbus-daemon --nofork --config-file="$top/support/dbus/system-bus.conf" --address="$address" \
     --print-address=1 >"$workdir/address" 2>"$workdir/bus.log" &
 bus_pid=$!
-for _ in $(seq 1 100); do
-    [ -s "$workdir/address" ] && break
-    kill -0 "$bus_pid" 2>/dev/null || { cat "$workdir/bus.log" >&2; exit 1; }
-    sleep 0.05
-done
+own_process "$bus_pid"
+# It prints the address once it listens.
+wait_for --while "$bus_pid" --log "$workdir/bus.log" 10 "the private system bus did not start" \
+    test -s "$workdir/address"
 export DBUS_SYSTEM_BUS_ADDRESS="$address"
 
 mkfifo "$workdir/peers.out"
 "$peers_program" >"$workdir/peers.out" &
-peers_pid=$!
+own_process "$!"
 exec 3<"$workdir/peers.out"
-read -r -t 10 line <&3 && [ "$line" = ready ] || { echo "the stand-in services did not start" >&2; exit 1; }
-# From now on, say what the services are asked.
+if ! read -r -t 10 line <&3 || [ "$line" != ready ]; then
+    fail "the stand-in services did not start"
+fi
+# From now on, say what the services are asked. Not an owned process: it
+# ends when the services do, after it has passed on their last words.
 sed -u 's/^/[stand-in service] /' <&3 >&2 &
 exec 3<&-
 

@@ -19,6 +19,8 @@
 # links to the compositors' sockets under their names, so that a socket's
 # name and its full path there name the same compositor as in a session.
 set -eu
+# shellcheck source-path=SCRIPTDIR source=lib/common.sh
+. "$(dirname "$0")/lib/common.sh"
 
 second=no
 if [ "${1:-}" = --second ]; then
@@ -27,6 +29,7 @@ if [ "${1:-}" = --second ]; then
 fi
 
 workdir=$(mktemp -d "${TMPDIR:-/tmp}/wayland-session.XXXXXX")
+remove_at_exit "$workdir"
 chmod 0755 "$workdir"
 runtime="$workdir/runtime"
 home="$workdir/home"
@@ -53,21 +56,6 @@ client_socket() {
     echo "$client_runtime/$name"
 }
 
-pids=()
-cleanup() {
-    # Only what this script started, by its process id, the last started
-    # first. Whatever they exit with, every one of them is ended.
-    set +e
-    local i
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[$i]}" 2>/dev/null
-        wait "${pids[$i]}" 2>/dev/null
-    done
-    rm -rf "$workdir"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
 # No bar, no idle, no Xwayland, no borders, so that a window's geometry is
 # its surface's; a request to activate a window with a valid token focuses it.
 # Each compositor writes its socket names where this script finds them.
@@ -89,16 +77,10 @@ start_compositor() {
     write_config "$1"
     "${session_env[@]}" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
         "${as_user[@]}" sway --config "$workdir/sway-$1.conf" >"$workdir/sway-$1.log" 2>&1 &
-    pids+=($!)
     local pid=$!
-    for _ in $(seq 1 200); do
-        [ -s "$state/names-$1" ] && return 0
-        kill -0 "$pid" 2>/dev/null || { cat "$workdir/sway-$1.log" >&2; exit 1; }
-        sleep 0.05
-    done
-    echo "sway did not start" >&2
-    cat "$workdir/sway-$1.log" >&2
-    exit 1
+    own_process "$pid"
+    wait_for --while "$pid" --log "$workdir/sway-$1.log" 10 "sway did not start" \
+        test -s "$state/names-$1"
 }
 
 start_compositor first
@@ -113,14 +95,9 @@ swaysock=$(sed -n 2p "$state/names-first")
 vnc_socket="$state/vnc"
 "${session_env[@]}" WAYLAND_DISPLAY="$session_display" "${as_user[@]}" \
     wayvnc --config="$workdir/wayvnc.conf" --unix-socket "$vnc_socket" >"$workdir/wayvnc.log" 2>&1 &
-pids+=($!)
 vnc_pid=$!
-for _ in $(seq 1 200); do
-    [ -S "$vnc_socket" ] && break
-    kill -0 "$vnc_pid" 2>/dev/null || { cat "$workdir/wayvnc.log" >&2; exit 1; }
-    sleep 0.05
-done
-[ -S "$vnc_socket" ] || { echo "wayvnc did not start" >&2; cat "$workdir/wayvnc.log" >&2; exit 1; }
+own_process "$vnc_pid"
+wait_for --while "$vnc_pid" --log "$workdir/wayvnc.log" 10 "wayvnc did not start" test -S "$vnc_socket"
 
 second_display=""
 second_swaysock=""
@@ -130,7 +107,7 @@ if [ $second = yes ]; then
     second_swaysock=$(sed -n 2p "$state/names-second")
 fi
 
-# The command's own process, not exec'd: the trap above must still end the
+# The command's own process, not exec'd: the exit trap must still end the
 # session when it returns. dbus-run-session gives it a session bus of its
 # own, as a desktop session has. Everything else of the caller's environment
 # goes along; an X display does not.

@@ -3,31 +3,20 @@
 #   with-xsession.sh COMMAND [ARG...]
 # The display number is chosen by Xvfb itself, so parallel runs never meet.
 set -eu
+# shellcheck source-path=SCRIPTDIR source=lib/common.sh
+. "$(dirname "$0")/lib/common.sh"
 
 workdir=$(mktemp -d "${TMPDIR:-/tmp}/xsession.XXXXXX")
-xvfb_pid=""
-wm_pid=""
-cleanup() {
-    # Only what this script started, by its process id. Whatever they exit
-    # with, every one of them is ended.
-    set +e
-    if [ -n "$wm_pid" ]; then kill "$wm_pid" 2>/dev/null; wait "$wm_pid" 2>/dev/null; fi
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
-    rm -rf "$workdir"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
+remove_at_exit "$workdir"
 
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$workdir/display" \
     >"$workdir/xvfb.log" 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 1 200); do
-    [ -s "$workdir/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || { cat "$workdir/xvfb.log" >&2; exit 1; }
-    sleep 0.05
-done
-[ -s "$workdir/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$workdir/display")"
+own_process "$xvfb_pid"
+wait_for --while "$xvfb_pid" --log "$workdir/xvfb.log" 10 "Xvfb did not start" \
+    test -s "$workdir/display"
+DISPLAY=":$(head -n1 "$workdir/display")"
+export DISPLAY
 
 # A settled, predictable window manager: no session, no autostart.
 cat >"$workdir/rc.xml" <<'RC'
@@ -39,26 +28,26 @@ cat >"$workdir/rc.xml" <<'RC'
 RC
 openbox --config-file "$workdir/rc.xml" >"$workdir/openbox.log" 2>&1 &
 wm_pid=$!
+own_process "$wm_pid"
 
 # openbox announces itself before it manages windows; only a probe window
-# that really gets a frame (_NET_FRAME_EXTENTS) shows it is ready.
-probe_ready=""
-for _ in $(seq 1 100); do
-    kill -0 "$wm_pid" 2>/dev/null || { cat "$workdir/openbox.log" >&2; exit 1; }
+# that really gets a frame (_NET_FRAME_EXTENTS) shows it is ready. A probe
+# shown before that stays unframed, so each try shows a new one.
+probe_framed() {
+    local id
+    id=$(xwininfo -root -tree 2>/dev/null | awk '/"probe"|xsession-probe/ {print $1; exit}')
+    [ -n "$id" ] && xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='
+}
+probe() {
+    local probe_pid status=0
     xmessage -name xsession-probe -timeout 5 probe >/dev/null 2>&1 &
     probe_pid=$!
-    for _ in $(seq 1 20); do
-        id=$(xwininfo -root -tree 2>/dev/null | awk '/"probe"|xsession-probe/ {print $1; exit}')
-        if [ -n "$id" ] && xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='; then
-            probe_ready=yes
-            break
-        fi
-        sleep 0.05
-    done
-    kill "$probe_pid" 2>/dev/null; wait "$probe_pid" 2>/dev/null || true
-    [ -n "$probe_ready" ] && break
-done
-[ -n "$probe_ready" ] || { echo "openbox did not start managing windows" >&2; exit 1; }
+    own_process "$probe_pid"
+    wait_for 1 "the probe window got no frame yet" probe_framed 2>/dev/null || status=1
+    end_process "$probe_pid"
+    return $status
+}
+wait_for --while "$wm_pid" --log "$workdir/openbox.log" 30 "openbox did not start managing windows" probe
 
 export XSESSION_WM_PID="$wm_pid"
 # A session bus of its own, as a desktop session has; without one, the first

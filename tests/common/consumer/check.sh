@@ -11,8 +11,10 @@ package_name=$2
 flags=${3:-}
 designer_plugin=${4:-}
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source-path=SCRIPTDIR source=../../../support/lib/common.sh
+. "$here/../../../support/lib/common.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/zunt-consumer.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+remove_at_exit "$work"
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 # The Qt 6 build installs beside the Qt 5 one, under names of its own.
@@ -28,9 +30,9 @@ if [ -n "$designer_plugin" ] && [ ! -f "$work/prefix/$designer_plugin" ]; then
 fi
 # The package asks its users for what they need and no more: Qt's bus module
 # is the tool's business, not the library's.
-package=$(find "$work/prefix" -path "*/cmake/$package_name/*.cmake")
-[ -n "$package" ] || { echo "no CMake package installed" >&2; exit 1; }
-if grep -l 'DBus' $package; then
+mapfile -t package < <(find "$work/prefix" -path "*/cmake/$package_name/*.cmake")
+[ ${#package[@]} -gt 0 ] || { echo "no CMake package installed" >&2; exit 1; }
+if grep -l 'DBus' "${package[@]}"; then
     echo "the installed package asks for Qt DBus" >&2
     exit 1
 fi
