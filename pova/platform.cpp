@@ -8,9 +8,7 @@
 
 #include <algorithm>
 
-namespace pova {
-
-namespace platform {
+namespace pova::platform {
 
 bool isWayland()
 {
@@ -124,6 +122,4 @@ void activate(QWidget *window, const Launch &launch)
         QApplication::alert(window);
 }
 
-} // namespace platform
-
-} // namespace pova
+} // namespace pova::platform
