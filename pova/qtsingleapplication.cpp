@@ -1,10 +1,9 @@
 #include "qtsingleapplication.h"
 
 #include "localpeer.h"
-#include "waylandactivation.h"
+#include "platform.h"
 
 #include <QCryptographicHash>
-#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QPointer>
@@ -12,7 +11,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <algorithm>
 #include <utility>
 
 static void initPovaResources()
@@ -24,55 +22,11 @@ namespace pova {
 
 namespace {
 
-// Runs before the platform connects to its display, which QApplication's
-// constructor does. libxcb 1.16 and later (Debian 13) read "unix:" as the
-// start of a socket's path, so "unix:0", the local display 0 to older ones,
-// reaches no server; ":0" is that display to every libxcb, and to the
-// processes started from here. Spelled out rather than a regular
-// expression: this runs on every start, and the first pattern compiled would
-// bring the pattern compiler and its memory into every start.
+// The display is put right before QApplication's constructor connects to it.
 int &beforePlatform(int &argc)
 {
-    const QByteArray display = qgetenv("DISPLAY");
-    if (display.startsWith("unix:")) {
-        const QByteArray local = display.mid(4);
-        const auto digits = [](const QByteArray &part) {
-            return !part.isEmpty() && std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
-        };
-        const QList<QByteArray> parts = local.mid(1).split('.');
-        if (parts.size() <= 2 && std::all_of(parts.begin(), parts.end(), digits))
-            qputenv("DISPLAY", local);
-    }
+    platform::fixDisplay();
     return argc;
-}
-
-// Two starts meet only when they share a display: ":0", ":0.0" and
-// "unix:0" name one X server, a screen number does not make another.
-QString displayName()
-{
-    QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("xcb")) {
-        QString display = QString::fromLocal8Bit(qgetenv("DISPLAY"));
-        if (display.startsWith(QLatin1String("unix:")))
-            display.remove(0, 4);
-        const int colon = display.lastIndexOf(QLatin1Char(':'));
-        const int dot = display.indexOf(QLatin1Char('.'), colon);
-        if (colon >= 0 && dot > colon)
-            display.truncate(dot);
-        return QLatin1String("x11") + display;
-    }
-    if (platform.startsWith(QLatin1String("wayland"))) {
-        // The socket as a client library finds it: no name is "wayland-0", a
-        // full path is the socket itself, any other name lives in the runtime
-        // directory. So "wayland-1" and "$XDG_RUNTIME_DIR/wayland-1" meet.
-        QString socket = QString::fromLocal8Bit(qgetenv("WAYLAND_DISPLAY"));
-        if (socket.isEmpty())
-            socket = QStringLiteral("wayland-0");
-        if (!socket.startsWith(QLatin1Char('/')))
-            socket = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")) + QLatin1Char('/') + socket;
-        return QLatin1String("wayland") + QDir::cleanPath(socket);
-    }
-    return platform;
 }
 
 } // namespace
@@ -85,25 +39,50 @@ public:
     {
     }
 
-    // A message that comes while a modal box is open waits for the box.
+    // A message that comes while a modal box is open waits for the box, and
+    // what its start brought waits with it.
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Hide && watched == modal) {
             watched->removeEventFilter(this);
             modal.clear();
-            QTimer::singleShot(0, q, &QtSingleApplication::activateWindow);
+            QTimer::singleShot(0, q, [this] { activate(std::exchange(pending, Launch())); });
         }
         return false;
     }
+
+    void activate(const Launch &launch);
 
     QtSingleApplication *const q;
     QString id;
     LocalPeer *peer = nullptr;
     QPointer<QWidget> activationWindow;
     QPointer<QWidget> modal;
-    // The token the last later start brought, until a window has used it.
-    QByteArray activationToken;
+    // The last later start's, while its activation waits for a modal box.
+    Launch pending;
+    bool activateOnMessage = false;
 };
+
+void QtSingleApplicationPrivate::activate(const Launch &launch)
+{
+    QWidget *window = activationWindow;
+    if (!window)
+        return;
+
+    QWidget *active = QApplication::activeModalWidget();
+    if (active && active != window) {
+        if (modal != active) {
+            if (modal)
+                modal->removeEventFilter(this);
+            modal = active;
+            active->installEventFilter(this);
+        }
+        pending = launch;
+        return;
+    }
+
+    platform::activate(window, launch);
+}
 
 QtSingleApplication::QtSingleApplication(int &argc, char **argv, bool GUIenabled)
     : QApplication(beforePlatform(argc), argv)
@@ -117,7 +96,7 @@ QtSingleApplication::QtSingleApplication(int &argc, char **argv, bool GUIenabled
     QString name = QFileInfo(applicationFilePath()).fileName();
     if (name.isEmpty())
         name = applicationName();
-    const QByteArray display = displayName().toUtf8();
+    const QByteArray display = platform::displayKey().toUtf8();
     d->id = name + QLatin1Char('-')
         + QString::fromLatin1(QCryptographicHash::hash(display, QCryptographicHash::Sha256).toHex().left(16));
 
@@ -129,8 +108,9 @@ QtSingleApplication::QtSingleApplication(int &argc, char **argv, bool GUIenabled
     d->peer = new LocalPeer(runtimeDir, d->id, d.get());
     connect(d->peer, &LocalPeer::messageReceived, this,
             [this](const QString &message, const QByteArray &activationToken) {
-                d->activationToken = activationToken;
                 Q_EMIT messageReceived(message);
+                if (d->activateOnMessage)
+                    d->activate(Launch{activationToken});
             });
 }
 
@@ -153,9 +133,7 @@ bool QtSingleApplication::sendMessage(const QString &message, int timeout)
 void QtSingleApplication::setActivationWindow(QWidget *aw, bool activateOnMessage)
 {
     d->activationWindow = aw;
-    disconnect(this, &QtSingleApplication::messageReceived, this, &QtSingleApplication::activateWindow);
-    if (activateOnMessage)
-        connect(this, &QtSingleApplication::messageReceived, this, &QtSingleApplication::activateWindow);
+    d->activateOnMessage = activateOnMessage;
 }
 
 QWidget *QtSingleApplication::activationWindow() const
@@ -170,38 +148,7 @@ QString QtSingleApplication::id() const
 
 void QtSingleApplication::activateWindow()
 {
-    QWidget *window = d->activationWindow;
-    if (!window)
-        return;
-
-    QWidget *modal = activeModalWidget();
-    if (modal && modal != window) {
-        if (d->modal != modal) {
-            if (d->modal)
-                d->modal->removeEventFilter(d.get());
-            d->modal = modal;
-            modal->installEventFilter(d.get());
-        }
-        return;
-    }
-
-    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->show();
-    window->raise();
-    if (!platformName().startsWith(QLatin1String("wayland"))) {
-        window->activateWindow();
-        return;
-    }
-    // On Wayland only the compositor moves the focus, and only for a token
-    // from the user's own action. Without one the window asks for attention,
-    // and the user decides. Qt 6 asks with a token of the window's own, made
-    // without an input event, which current compositors answer with an
-    // urgent mark. Qt 5's alert() does nothing on Wayland, and asking the
-    // same way by hand is no substitute: older compositors (sway 1.7) grant
-    // such a token the focus, which is the theft this is meant to avoid.
-    const QByteArray token = std::exchange(d->activationToken, QByteArray());
-    if (!WaylandActivation::activate(window->windowHandle(), token))
-        QApplication::alert(window);
+    d->activate(std::exchange(d->pending, Launch()));
 }
 
 } // namespace pova

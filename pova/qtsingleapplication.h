@@ -54,8 +54,11 @@ public:
 public Q_SLOTS:
     /**
      * Restores the activation window if minimised, raises and activates it.
-     * On Wayland it is activated with the token of the later start whose
-     * message came last, once; without a token it only asks for attention.
+     * A message's own activation (see setActivationWindow()) goes with what
+     * its start brought; on Wayland that is the launcher's token, used once,
+     * and without a token the window only asks for attention. Called by
+     * hand, this activates with what a start brought whose activation still
+     * waits for a modal box, or else with nothing.
      */
     void activateWindow();
 

@@ -1,6 +1,7 @@
 #include "waylandactivation.h"
 
-#include <QGuiApplication>
+#include "platform.h"
+
 #include <QWindow>
 
 // Qt 6 activates a window with the token in XDG_ACTIVATION_TOKEN itself when
@@ -12,6 +13,7 @@
 // here, for two stable resource names ("wl_display", "surface") that every
 // Qt 5 Wayland platform plugin answers.
 #if QT_VERSION_MAJOR < 6 && defined(POVA_WAYLAND_CLIENT)
+#include <QGuiApplication>
 #include <qpa/qplatformnativeinterface.h>
 
 #include <cstring>
@@ -22,14 +24,9 @@
 
 namespace pova {
 
-namespace {
-
-bool onWayland()
-{
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
-
 #if QT_VERSION_MAJOR < 6 && defined(POVA_WAYLAND_CLIENT)
+
+namespace {
 
 struct Globals
 {
@@ -83,13 +80,13 @@ bool activateOnSurface(QWindow *window, const QByteArray &token)
     return sent;
 }
 
-#endif
-
 } // namespace
+
+#endif
 
 bool WaylandActivation::activate(QWindow *window, const QByteArray &token)
 {
-    if (!window || token.isEmpty() || !onWayland())
+    if (!window || token.isEmpty() || !platform::isWayland())
         return false;
 #if QT_VERSION_MAJOR >= 6
     qputenv("XDG_ACTIVATION_TOKEN", token);

@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 #include "ubexconstants.h"
 
+#include <platform.h>
 #include <qtcompat.h>
 #include <qtsingleapplication.h>
 
@@ -10,33 +11,7 @@
 
 int main(int argc, char **argv)
 {
-    // A widgets-only dialog never draws with OpenGL, yet the X11 platform
-    // loads its GLX integration (and a GL driver) up front, and pays for it
-    // in start-up time and memory (bench/run.sh measures how much). Skip it
-    // unless the user chose an integration.
-    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
-        qputenv("QT_XCB_GL_INTEGRATION", "none");
-    // The Wayland platform does the same through its client buffer
-    // integration: EGL and a GL driver, loaded for a window that never uses
-    // them (bench/run.sh measures the cost on Wayland too). A widget
-    // window's surface may be drawn with GL, which raster-only widgets rule
-    // out. Qt 5 also loads the integration to ask it whether to draw window
-    // decorations, and keeps the answer for the whole process; the only
-    // other switch is leaving decorations out. That costs this frameless
-    // window nothing and its message box, whose title is empty, only its
-    // title bar on a compositor that draws none itself. Qt 6 asks without
-    // loading anything, so there the box keeps its decoration. Naming an
-    // integration that does not exist ("none") would do as well, but with a
-    // warning at every start. A user who chose an integration keeps it and
-    // everything it brings.
-    if (!qEnvironmentVariableIsSet("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION")) {
-        QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets, true);
-#if QT_VERSION_MAJOR < 6
-        if (!qEnvironmentVariableIsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION"))
-            qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
-#endif
-    }
-
+    pova::platform::skipGlIntegrations();
     qtcompat::enableHighDpiScaling();
 
     pova::QtSingleApplication app(argc, argv, true);

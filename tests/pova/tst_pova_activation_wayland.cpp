@@ -68,16 +68,22 @@ void ActivationWaylandTest::cleanup()
 void ActivationWaylandTest::laterStartFromLauncher_data()
 {
     QTest::addColumn<bool>("withToken");
+    QTest::addColumn<bool>("duringModalBox");
     // The token for the user's click on the launcher is handed over with
     // the message, and the compositor grants the running window the focus.
-    QTest::newRow("with the launcher's token") << true;
+    QTest::newRow("with the launcher's token") << true << false;
     // Without one the running window may not take the focus.
-    QTest::newRow("without a token") << false;
+    QTest::newRow("without a token") << false << false;
+    // The message comes while the running window has a modal box open: the
+    // activation waits until the box is closed, and the token waits with it.
+    QTest::newRow("with the launcher's token, during a modal box") << true << true;
+    QTest::newRow("without a token, during a modal box") << false << true;
 }
 
 void ActivationWaylandTest::laterStartFromLauncher()
 {
     QFETCH(bool, withToken);
+    QFETCH(bool, duringModalBox);
     RfbInput input;
     QVERIFY2(input.connect(), "needs the session's wayvnc");
 
@@ -90,6 +96,11 @@ void ActivationWaylandTest::laterStartFromLauncher()
     // A new window has the focus, and Qt has heard so.
     QTRY_COMPARE(focusedProcess(), first.pid());
     QTRY_VERIFY2(first.has(QStringLiteral("activated")), first.diagnostics().constData());
+    if (duringModalBox) {
+        first.command(QStringLiteral("modal"));
+        QVERIFY2(first.waitForLine(QStringLiteral("modal-open")), first.diagnostics().constData());
+        QTRY_COMPARE(windowsOfProcess(first.pid()).size(), 2);
+    }
     const int activations = first.count(QStringLiteral("activated"));
 
     // The later start runs in the running one's environment, from the launcher.
@@ -101,6 +112,13 @@ void ActivationWaylandTest::laterStartFromLauncher()
         return;
     QVERIFY2(launcher.said().contains("handover ok\n"), launcher.said().constData());
     QTRY_COMPARE(first.messages(), QStringList{QStringLiteral("from the launcher")});
+    if (duringModalBox) {
+        // The box is up: the window stays where it is, token or not.
+        QVERIFY(QTest::qWaitFor([&] { return testsupport::isIdleInPoll(first.pid()); }, 10000));
+        QCOMPARE(focusedProcess(), launcher.pid());
+        first.command(QStringLiteral("close-modal"));
+        QVERIFY2(first.waitForLine(QStringLiteral("modal-closed")), first.diagnostics().constData());
+    }
 
     if (withToken) {
         QTRY_COMPARE(focusedProcess(), first.pid());

@@ -1,0 +1,125 @@
+#include "platform.h"
+
+#include "waylandactivation.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace pova::platform {
+
+bool isWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+// Runs before the platform connects to its display, which QApplication's
+// constructor does. libxcb 1.16 and later (Debian 13) read "unix:" as the
+// start of a socket's path, so "unix:0", the local display 0 to older ones,
+// reaches no server; ":0" is that display to every libxcb, and to the
+// processes started from here. Spelled out rather than a regular
+// expression: this runs on every start, and the first pattern compiled would
+// bring the pattern compiler and its memory into every start.
+void fixDisplay()
+{
+    const QByteArray display = qgetenv("DISPLAY");
+    if (!display.startsWith("unix:"))
+        return;
+    const QByteArray local = display.mid(4);
+    const auto digits = [](const QByteArray &part) {
+        return !part.isEmpty() && std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    const QList<QByteArray> parts = local.mid(1).split('.');
+    if (parts.size() <= 2 && std::all_of(parts.begin(), parts.end(), digits))
+        qputenv("DISPLAY", local);
+}
+
+void skipGlIntegrations()
+{
+    // A widgets-only dialog never draws with OpenGL, yet the X11 platform
+    // loads its GLX integration (and a GL driver) up front, and pays for it
+    // in start-up time and memory (bench/run.sh measures how much). Skip it
+    // unless the user chose an integration.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+    // The Wayland platform does the same through its client buffer
+    // integration: EGL and a GL driver, loaded for a window that never uses
+    // them (bench/run.sh measures the cost on Wayland too). A widget
+    // window's surface may be drawn with GL, which raster-only widgets rule
+    // out. Qt 5 also loads the integration to ask it whether to draw window
+    // decorations, and keeps the answer for the whole process; the only
+    // other switch is leaving decorations out. That costs this frameless
+    // window nothing and its message box, whose title is empty, only its
+    // title bar on a compositor that draws none itself. Qt 6 asks without
+    // loading anything, so there the box keeps its decoration. Naming an
+    // integration that does not exist ("none") would do as well, but with a
+    // warning at every start. A user who chose an integration keeps it and
+    // everything it brings.
+    if (!qEnvironmentVariableIsSet("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION")) {
+        QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets, true);
+#if QT_VERSION_MAJOR < 6
+        if (!qEnvironmentVariableIsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION"))
+            qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
+#endif
+    }
+}
+
+QString displayKey()
+{
+    return displayKey(QGuiApplication::platformName(), QString::fromLocal8Bit(qgetenv("DISPLAY")),
+                      QString::fromLocal8Bit(qgetenv("WAYLAND_DISPLAY")),
+                      QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")));
+}
+
+// Two starts meet only when they share a display: ":0", ":0.0" and
+// "unix:0" name one X server, a screen number does not make another.
+QString displayKey(const QString &platformName, const QString &display, const QString &waylandDisplay,
+                   const QString &runtimeDir)
+{
+    if (platformName == QLatin1String("xcb")) {
+        QString server = display;
+        if (server.startsWith(QLatin1String("unix:")))
+            server.remove(0, 4);
+        const int colon = server.lastIndexOf(QLatin1Char(':'));
+        const int dot = server.indexOf(QLatin1Char('.'), colon);
+        if (colon >= 0 && dot > colon)
+            server.truncate(dot);
+        return QLatin1String("x11") + server;
+    }
+    if (platformName.startsWith(QLatin1String("wayland"))) {
+        // The socket as a client library finds it: no name is "wayland-0", a
+        // full path is the socket itself, any other name lives in the runtime
+        // directory. So "wayland-1" and "$XDG_RUNTIME_DIR/wayland-1" meet.
+        QString socket = waylandDisplay;
+        if (socket.isEmpty())
+            socket = QStringLiteral("wayland-0");
+        if (!socket.startsWith(QLatin1Char('/')))
+            socket = runtimeDir + QLatin1Char('/') + socket;
+        return QLatin1String("wayland") + QDir::cleanPath(socket);
+    }
+    return platformName;
+}
+
+void activate(QWidget *window, const Launch &launch)
+{
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    if (!isWayland()) {
+        window->activateWindow();
+        return;
+    }
+    // On Wayland only the compositor moves the focus, and only for a token
+    // from the user's own action. Without one the window asks for attention,
+    // and the user decides. Qt 6 asks with a token of the window's own, made
+    // without an input event, which current compositors answer with an
+    // urgent mark. Qt 5's alert() does nothing on Wayland, and asking the
+    // same way by hand is no substitute: older compositors (sway 1.7) grant
+    // such a token the focus, which is the theft this is meant to avoid.
+    if (!WaylandActivation::activate(window->windowHandle(), launch.activationToken))
+        QApplication::alert(window);
+}
+
+} // namespace pova::platform

@@ -1,0 +1,71 @@
+#ifndef POVA_PLATFORM_H
+#define POVA_PLATFORM_H
+
+#include <QByteArray>
+#include <QString>
+
+class QWidget;
+
+namespace pova {
+
+/**
+ * What a later start of the application brought along for the window of
+ * the running one: whatever lets the window system tell a start the user
+ * asked for from a program that would take the focus by itself.
+ */
+struct Launch
+{
+    /** The Wayland activation token a launcher gave the later start; empty without one. */
+    QByteArray activationToken;
+};
+
+/**
+ * The one place that knows which windowing platform runs (X11 or Wayland)
+ * and what differs between them. Callers ask here and never look at the
+ * platform's name themselves.
+ */
+namespace platform {
+
+/** True when the application runs as a native Wayland client. */
+bool isWayland();
+
+/**
+ * Before the application object: turns the local display's "unix:N" (and
+ * "unix:N.S") into ":N" (":N.S") in DISPLAY, a spelling every X client
+ * library reads the same way.
+ */
+void fixDisplay();
+
+/**
+ * Before the application object of a widgets-only program: keeps the X11
+ * and Wayland platforms from loading GL integrations it never uses, unless
+ * the user chose one.
+ */
+void skipGlIntegrations();
+
+/**
+ * The display the application runs on, in one spelling for all the ways
+ * one display can be named: two starts meet exactly when their keys are
+ * equal. Needs the application object.
+ */
+QString displayKey();
+
+/**
+ * displayKey() from its inputs: the platform's name and the environment's
+ * DISPLAY, WAYLAND_DISPLAY and XDG_RUNTIME_DIR.
+ */
+QString displayKey(const QString &platformName, const QString &display, const QString &waylandDisplay,
+                   const QString &runtimeDir);
+
+/**
+ * Brings @p window to the front: restores it if minimised, shows and raises
+ * it, and then activates it the way the platform allows, with what
+ * @p launch brought.
+ */
+void activate(QWidget *window, const Launch &launch);
+
+} // namespace platform
+
+} // namespace pova
+
+#endif

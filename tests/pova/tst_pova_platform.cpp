@@ -1,0 +1,128 @@
+// The platform seam's display key from its inputs alone: which spellings of
+// one display meet, and which displays stay apart. No platform is started.
+
+#include <platform.h>
+
+#include <QTest>
+
+namespace {
+
+const QString RuntimeDir = QStringLiteral("/run/user/1000");
+
+// A start as the key sees it: the platform's name and the environment.
+struct Start
+{
+    QString platform;
+    QString display;
+    QString waylandDisplay;
+    QString runtimeDir = RuntimeDir;
+};
+
+QString keyOf(const Start &start)
+{
+    return pova::platform::displayKey(start.platform, start.display, start.waylandDisplay, start.runtimeDir);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Start)
+
+class TestPovaPlatform : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void displayKey_data();
+    void displayKey();
+    void fixDisplay_data();
+    void fixDisplay();
+};
+
+void TestPovaPlatform::displayKey_data()
+{
+    QTest::addColumn<Start>("first");
+    QTest::addColumn<Start>("later");
+    QTest::addColumn<bool>("meet");
+
+    const QString xcb = QStringLiteral("xcb");
+    const QString wayland = QStringLiteral("wayland");
+    const auto x11 = [&](const char *display, const char *waylandDisplay = "") {
+        return Start{xcb, QString::fromLatin1(display), QString::fromLatin1(waylandDisplay)};
+    };
+    const auto wl = [&](const QString &waylandDisplay, const char *display = "") {
+        return Start{wayland, QString::fromLatin1(display), waylandDisplay};
+    };
+
+    QTest::newRow(":0 and :0.0") << x11(":0") << x11(":0.0") << true;
+    QTest::newRow(":0 and unix:0") << x11(":0") << x11("unix:0") << true;
+    QTest::newRow(":0 and unix:0.0") << x11(":0") << x11("unix:0.0") << true;
+    QTest::newRow("unix:0 and :0.1") << x11("unix:0") << x11(":0.1") << true;
+    QTest::newRow(":0 and :1") << x11(":0") << x11(":1") << false;
+    QTest::newRow("unix:0 and unix:1") << x11("unix:0") << x11("unix:1") << false;
+    QTest::newRow("another host's :0") << x11(":0") << x11("otherhost:0") << false;
+    // An X client inside a Wayland session has both variables; only its
+    // X server counts.
+    QTest::newRow("x11 beside two compositors") << x11(":0", "wayland-1") << x11(":0", "wayland-2") << true;
+
+    QTest::newRow("wayland-1 and its full path")
+        << wl(QStringLiteral("wayland-1")) << wl(RuntimeDir + QStringLiteral("/wayland-1")) << true;
+    QTest::newRow("full path spelled loosely")
+        << wl(RuntimeDir + QStringLiteral("//wayland-1")) << wl(QStringLiteral("wayland-1")) << true;
+    QTest::newRow("no name and wayland-0") << wl(QString()) << wl(QStringLiteral("wayland-0")) << true;
+    QTest::newRow("wayland-1 and wayland-2") << wl(QStringLiteral("wayland-1")) << wl(QStringLiteral("wayland-2"))
+                                             << false;
+    QTest::newRow("wayland-1 in another directory")
+        << wl(QStringLiteral("wayland-1")) << wl(QStringLiteral("/tmp/elsewhere/wayland-1")) << false;
+    Start otherUser = wl(QStringLiteral("wayland-1"));
+    otherUser.runtimeDir = QStringLiteral("/run/user/1001");
+    QTest::newRow("wayland-1 of another runtime directory") << wl(QStringLiteral("wayland-1")) << otherUser << false;
+    QTest::newRow("wayland beside two X servers") << wl(QStringLiteral("wayland-1"), ":0")
+                                                  << wl(QStringLiteral("wayland-1"), ":1") << true;
+
+    QTest::newRow("x11 and wayland") << x11(":0") << wl(QStringLiteral("wayland-0")) << false;
+}
+
+void TestPovaPlatform::displayKey()
+{
+    QFETCH(Start, first);
+    QFETCH(Start, later);
+    QFETCH(bool, meet);
+
+    const QString firstKey = keyOf(first);
+    const QString laterKey = keyOf(later);
+    QVERIFY(!firstKey.isEmpty());
+    QVERIFY(!laterKey.isEmpty());
+    QCOMPARE(firstKey == laterKey, meet);
+}
+
+void TestPovaPlatform::fixDisplay_data()
+{
+    QTest::addColumn<QByteArray>("display");
+    QTest::addColumn<QByteArray>("fixed");
+
+    QTest::newRow("unix:0") << QByteArray("unix:0") << QByteArray(":0");
+    QTest::newRow("unix:0.0") << QByteArray("unix:0.0") << QByteArray(":0.0");
+    QTest::newRow("unix:12.3") << QByteArray("unix:12.3") << QByteArray(":12.3");
+    QTest::newRow(":0 stays") << QByteArray(":0") << QByteArray(":0");
+    QTest::newRow("a socket path stays") << QByteArray("unix:/tmp/.X11-unix/X0") << QByteArray("unix:/tmp/.X11-unix/X0");
+    QTest::newRow("no number stays") << QByteArray("unix:") << QByteArray("unix:");
+    QTest::newRow("three parts stay") << QByteArray("unix:0.0.0") << QByteArray("unix:0.0.0");
+    QTest::newRow("another host stays") << QByteArray("host:0") << QByteArray("host:0");
+}
+
+void TestPovaPlatform::fixDisplay()
+{
+    QFETCH(QByteArray, display);
+    QFETCH(QByteArray, fixed);
+
+    const QByteArray saved = qgetenv("DISPLAY");
+    qputenv("DISPLAY", display);
+    pova::platform::fixDisplay();
+    const QByteArray result = qgetenv("DISPLAY");
+    qputenv("DISPLAY", saved);
+    QCOMPARE(result, fixed);
+}
+
+QTEST_APPLESS_MAIN(TestPovaPlatform)
+
+#include "tst_pova_platform.moc"
