@@ -18,6 +18,8 @@
 // With --id-only it reports the rendezvous id and ends before deciding;
 // with --on-go it waits for a line on stdin before it decides.
 
+#include "probewindow.h"
+
 #include <kdialog.h>
 #include <kmessagebox.h>
 #include <qtsingleapplication.h>
@@ -165,8 +167,8 @@ int main(int argc, char **argv)
     }
 
     pova::KDialog window;
-    window.setWindowTitle(QStringLiteral("singleapp probe"));
-    window.resize(420, 300);
+    window.setWindowTitle(povatest::ProbeTitle);
+    window.resize(povatest::ProbeSize);
     WindowWatcher watcher;
     window.installEventFilter(&watcher);
 

@@ -5,6 +5,7 @@
 // (singleapp_probe, activationlauncher), a real compositor, a real click.
 
 #include "probeprocess.h"
+#include "probewindow.h"
 #include "testmain.h"
 
 #include <processidle.h>
@@ -15,14 +16,12 @@
 #include <memory>
 
 using povatest::Probe;
+using povatest::ProbeSize;
+using povatest::ProbeTitle;
 using povatest::RuntimeDir;
 using namespace waylandtools;
 
 namespace {
-
-// The probe's window, and the size the compositor gives it.
-const QString ProbeTitle = QStringLiteral("singleapp probe");
-const QSize ProbeSize(420, 300);
 
 bool isUrgent(qint64 pid)
 {

@@ -3,6 +3,7 @@
 // (singleapp_probe), a real compositor that moves it, a real seat's pointer.
 
 #include "probeprocess.h"
+#include "probewindow.h"
 #include "testmain.h"
 
 #include <processidle.h>
@@ -13,16 +14,10 @@
 #include <memory>
 
 using povatest::Probe;
+using povatest::ProbeSize;
+using povatest::ProbeTitle;
 using povatest::RuntimeDir;
 using namespace waylandtools;
-
-namespace {
-
-// The probe's window, and the size the compositor gives it.
-const QString ProbeTitle = QStringLiteral("singleapp probe");
-const QSize ProbeSize(420, 300);
-
-} // namespace
 
 class KDialogWaylandTest : public QObject
 {
