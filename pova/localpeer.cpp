@@ -39,25 +39,31 @@ constexpr int ConnectRetryMs = 10;
 // ending in a NUL byte. A peer that knows none of them reads the text alone,
 // as every peer has always done.
 constexpr char ActivationTokenField[] = "activation-token=";
+constexpr char StartupIdField[] = "startup-id=";
 
-// The token a launcher passed, if the frame carries one of a sane form:
-// printable ASCII, as compositors make them.
-QByteArray activationTokenOf(const QByteArray &payload)
+// The named field's value, if the frame carries one of a sane form (see
+// Launch::isSane()); otherwise empty.
+template<int N>
+QByteArray fieldOf(const QList<QByteArray> &fields, const char (&name)[N])
+{
+    for (const QByteArray &field : fields) {
+        if (!field.startsWith(name))
+            continue;
+        const QByteArray value = field.mid(N - 1);
+        return Launch::isSane(value) ? value : QByteArray();
+    }
+    return {};
+}
+
+Launch launchOf(const QByteArray &payload)
 {
     const int textEnd = payload.indexOf('\0');
     if (textEnd < 0)
         return {};
     const QList<QByteArray> fields = payload.mid(textEnd + 1).split('\0');
-    for (const QByteArray &field : fields) {
-        if (!field.startsWith(ActivationTokenField))
-            continue;
-        const QByteArray token = field.mid(int(sizeof ActivationTokenField) - 1);
-        const bool printable =
-            std::all_of(token.begin(), token.end(), [](char c) { return c > 0x20 && c < 0x7f; });
-        return printable ? token : QByteArray();
-    }
-    return {};
+    return Launch{fieldOf(fields, ActivationTokenField), fieldOf(fields, StartupIdField)};
 }
+
 // A full descriptor table would wake the listener for the same connection
 // again and again; it rests this long instead.
 constexpr int AcceptRestMs = 100;
@@ -118,6 +124,8 @@ struct LocalPeer::Client {
 LocalPeer::LocalPeer(const QString &runtimeDir, const QString &id, QObject *parent)
     : QObject(parent)
 {
+    // For queued connections and signal spies on messageReceived().
+    qRegisterMetaType<pova::Launch>();
     // Without a runtime directory there is nowhere private to meet: run
     // alone rather than refuse to start.
     if (runtimeDir.isEmpty())
@@ -306,20 +314,27 @@ void LocalPeer::readFrame(Client *client)
     // the fields above are read.
     const char *payload = buffer.constData() + FrameHeaderBytes;
     const QString message = QString::fromUtf8(payload, int(qstrnlen(payload, length)));
-    const QByteArray activationToken = activationTokenOf(QByteArray(payload, int(length)));
+    const Launch launch = launchOf(QByteArray(payload, int(length)));
     // One message per connection: whatever follows is not read.
     drop(client);
-    Q_EMIT messageReceived(message, activationToken);
+    Q_EMIT messageReceived(message, launch);
 }
 
-bool LocalPeer::sendMessage(const QString &message, int timeout, const QByteArray &activationToken)
+bool LocalPeer::sendMessage(const QString &message, int timeout, const Launch &launch)
 {
     if (m_socketPath.isEmpty())
         return false;
 
+    // The fields go only with the text's NUL byte before them, so a message
+    // without any is the bare text that every peer has always sent.
     QByteArray payload = message.toUtf8();
-    if (!activationToken.isEmpty())
-        payload += '\0' + QByteArray(ActivationTokenField) + activationToken + '\0';
+    QByteArray fields;
+    if (!launch.activationToken.isEmpty())
+        fields += ActivationTokenField + launch.activationToken + '\0';
+    if (!launch.startupId.isEmpty())
+        fields += StartupIdField + launch.startupId + '\0';
+    if (!fields.isEmpty())
+        payload += '\0' + fields;
     if (payload.size() > MaxMessageBytes)
         return false;
 

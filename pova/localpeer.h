@@ -1,6 +1,8 @@
 #ifndef POVA_LOCALPEER_H
 #define POVA_LOCALPEER_H
 
+#include "platform.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -30,10 +32,10 @@ public:
     bool isClient() const;
 
     /**
-     * Hands @p message over to the listening instance, with the window
-     * activation token @p activationToken beside it when there is one.
+     * Hands @p message over to the listening instance, with what @p launch
+     * holds (the activation token, the startup ID) beside it.
      */
-    bool sendMessage(const QString &message, int timeout, const QByteArray &activationToken = QByteArray());
+    bool sendMessage(const QString &message, int timeout, const Launch &launch = Launch());
 
     // Limits that keep a misbehaving client from costing the GUI anything.
     static constexpr int MaxMessageBytes = 64 * 1024;
@@ -41,8 +43,11 @@ public:
     static constexpr int IdleDropMs = 2000;
 
 Q_SIGNALS:
-    /** A later start's message, with the activation token it brought (empty when none). */
-    void messageReceived(const QString &message, const QByteArray &activationToken);
+    /**
+     * A later start's message, with what it brought for the window: each
+     * part empty when it brought none or one of an unlikely form.
+     */
+    void messageReceived(const QString &message, const pova::Launch &launch);
 
 private:
     struct Client;

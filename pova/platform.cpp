@@ -1,18 +1,58 @@
 #include "platform.h"
 
 #include "waylandactivation.h"
+#include "x11activation.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
-namespace pova::platform {
+namespace pova {
+
+bool Launch::isSane(const QByteArray &value)
+{
+    return !value.isEmpty() && value.size() <= MaxFieldBytes
+        && std::all_of(value.begin(), value.end(), [](char c) { return c > 0x20 && c < 0x7f; });
+}
+
+namespace platform {
+
+namespace {
+
+// The startup ID as this start was given it, kept before the X11 platform
+// takes it out of the environment for the first window it shows.
+QByteArray &keptStartupId()
+{
+    static QByteArray id;
+    return id;
+}
+
+} // namespace
 
 bool isWayland()
 {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+void beforeApplication()
+{
+    fixDisplay();
+    keptStartupId() = qgetenv("DESKTOP_STARTUP_ID");
+}
+
+Launch takeLaunch()
+{
+    Launch launch;
+    launch.activationToken = qgetenv("XDG_ACTIVATION_TOKEN");
+    launch.startupId = std::exchange(keptStartupId(), QByteArray());
+    if (launch.startupId.isEmpty())
+        launch.startupId = qgetenv("DESKTOP_STARTUP_ID");
+    qunsetenv("XDG_ACTIVATION_TOKEN");
+    qunsetenv("DESKTOP_STARTUP_ID");
+    return launch;
 }
 
 // Runs before the platform connects to its display, which QApplication's
@@ -108,7 +148,11 @@ void activate(QWidget *window, const Launch &launch)
     window->show();
     window->raise();
     if (!isWayland()) {
-        window->activateWindow();
+        // With the launcher's time stamp the window manager can tell this
+        // start from a program that takes the focus on its own; without
+        // one Qt asks with the last input this instance saw.
+        if (!X11Activation::activate(window->windowHandle(), launch.startupId))
+            window->activateWindow();
         return;
     }
     // On Wayland only the compositor moves the focus, and only for a token
@@ -122,4 +166,6 @@ void activate(QWidget *window, const Launch &launch)
         QApplication::alert(window);
 }
 
-} // namespace pova::platform
+} // namespace platform
+
+} // namespace pova

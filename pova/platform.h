@@ -2,6 +2,7 @@
 #define POVA_PLATFORM_H
 
 #include <QByteArray>
+#include <QMetaType>
 #include <QString>
 
 class QWidget;
@@ -17,6 +18,22 @@ struct Launch
 {
     /** The Wayland activation token a launcher gave the later start; empty without one. */
     QByteArray activationToken;
+    /**
+     * The X11 startup notification ID a launcher gave the later start
+     * (DESKTOP_STARTUP_ID); empty without one. The launcher shows the start
+     * as busy until a window completes it.
+     */
+    QByteArray startupId;
+
+    /**
+     * Longest token or startup ID taken from a later start; launchers make
+     * them a few dozen bytes long. A longer one, or one that is not
+     * printable ASCII, is not the launcher's and is ignored.
+     */
+    static constexpr int MaxFieldBytes = 512;
+
+    /** Whether @p value is of a form a launcher makes: printable ASCII, no space, not too long. */
+    static bool isSane(const QByteArray &value);
 };
 
 /**
@@ -28,6 +45,21 @@ namespace platform {
 
 /** True when the application runs as a native Wayland client. */
 bool isWayland();
+
+/**
+ * Before the application object: puts DISPLAY right (see fixDisplay()) and
+ * keeps the X11 startup ID this start was given, which the X11 platform
+ * takes out of the environment as it connects.
+ */
+void beforeApplication();
+
+/**
+ * What a launcher gave this start for the window it asked for (the
+ * activation token, the startup ID), taken out of the environment so that
+ * no program started from here inherits it. For a later start, which hands
+ * it over to the running instance.
+ */
+Launch takeLaunch();
 
 /**
  * Before the application object: turns the local display's "unix:N" (and
@@ -60,12 +92,14 @@ QString displayKey(const QString &platformName, const QString &display, const QS
 /**
  * Brings @p window to the front: restores it if minimised, shows and raises
  * it, and then activates it the way the platform allows, with what
- * @p launch brought.
+ * @p launch brought. On X11 a startup ID is completed for its launcher.
  */
 void activate(QWidget *window, const Launch &launch);
 
 } // namespace platform
 
 } // namespace pova
+
+Q_DECLARE_METATYPE(pova::Launch)
 
 #endif

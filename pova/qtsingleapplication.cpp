@@ -22,10 +22,10 @@ namespace pova {
 
 namespace {
 
-// The display is put right before QApplication's constructor connects to it.
+// Right before QApplication's constructor connects to the display.
 int &beforePlatform(int &argc)
 {
-    platform::fixDisplay();
+    platform::beforeApplication();
     return argc;
 }
 
@@ -107,10 +107,10 @@ QtSingleApplication::QtSingleApplication(int &argc, char **argv, bool GUIenabled
     const QString runtimeDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     d->peer = new LocalPeer(runtimeDir, d->id, d.get());
     connect(d->peer, &LocalPeer::messageReceived, this,
-            [this](const QString &message, const QByteArray &activationToken) {
+            [this](const QString &message, const Launch &launch) {
                 Q_EMIT messageReceived(message);
                 if (d->activateOnMessage)
-                    d->activate(Launch{activationToken});
+                    d->activate(launch);
             });
 }
 
@@ -123,11 +123,10 @@ bool QtSingleApplication::isRunning() const
 
 bool QtSingleApplication::sendMessage(const QString &message, int timeout)
 {
-    // The launcher's token is for the window the user asked for, which the
-    // running instance has: it goes there, and to no program started from here.
-    const QByteArray activationToken = qgetenv("XDG_ACTIVATION_TOKEN");
-    qunsetenv("XDG_ACTIVATION_TOKEN");
-    return d->peer->sendMessage(message, timeout, activationToken);
+    // The launcher's token and startup ID are for the window the user asked
+    // for, which the running instance has: they go there, and to no program
+    // started from here.
+    return d->peer->sendMessage(message, timeout, platform::takeLaunch());
 }
 
 void QtSingleApplication::setActivationWindow(QWidget *aw, bool activateOnMessage)

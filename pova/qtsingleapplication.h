@@ -35,8 +35,9 @@ public:
     /**
      * Delivers @p message to the running instance, waiting at most @p timeout
      * milliseconds (also for an instance still setting up its listener).
-     * The window activation token a launcher gave this process
-     * (XDG_ACTIVATION_TOKEN) goes along, and leaves this process's
+     * What a launcher gave this process for the window it asked for (the
+     * Wayland activation token XDG_ACTIVATION_TOKEN, the X11 startup ID
+     * DESKTOP_STARTUP_ID) goes along, and leaves this process's
      * environment. Returns whether the whole message was handed over.
      */
     bool sendMessage(const QString &message, int timeout = 5000);
@@ -56,7 +57,8 @@ public Q_SLOTS:
      * Restores the activation window if minimised, raises and activates it.
      * A message's own activation (see setActivationWindow()) goes with what
      * its start brought; on Wayland that is the launcher's token, used once,
-     * and without a token the window only asks for attention. Called by
+     * and without a token the window only asks for attention; on X11 the
+     * launcher's startup ID, which is completed. Called by
      * hand, this activates with what a start brought whose activation still
      * waits for a modal box, or else with nothing.
      */

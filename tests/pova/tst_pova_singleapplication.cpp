@@ -145,9 +145,9 @@ private Q_SLOTS:
     void messageTextEndsAtNul();
     void idleClientsDoNotLockOutLaterStarts();
     void messageDuringModalBoxWaitsForIt();
-    void activationTokenTravelsBesideText_data();
-    void activationTokenTravelsBesideText();
-    void laterStartSendsItsActivationToken();
+    void launchTravelsBesideText_data();
+    void launchTravelsBesideText();
+    void laterStartSendsItsLaunch();
     void manyStartsWhileInstanceIsBusyAllGetThrough();
 
 private:
@@ -731,32 +731,57 @@ void SingleApplicationTest::messageTextEndsAtNul()
     QCOMPARE(first.messages(), QStringList{message});
 }
 
-void SingleApplicationTest::activationTokenTravelsBesideText_data()
+void SingleApplicationTest::launchTravelsBesideText_data()
 {
     QTest::addColumn<QByteArray>("payload");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QByteArray>("token");
+    QTest::addColumn<QByteArray>("startupId");
 
-    QTest::newRow("text alone") << QByteArray("is running") << QStringLiteral("is running") << QByteArray();
-    QTest::newRow("text and token") << QByteArray("is running\0activation-token=sway-1_abc\0", 39)
-                                    << QStringLiteral("is running") << QByteArrayLiteral("sway-1_abc");
-    QTest::newRow("token after another field") << QByteArray("is running\0colour=red\0activation-token=t9\0", 42)
-                                               << QStringLiteral("is running") << QByteArrayLiteral("t9");
-    QTest::newRow("token with a space") << QByteArray("is running\0activation-token=a b\0", 32)
-                                        << QStringLiteral("is running") << QByteArray();
-    QTest::newRow("empty token") << QByteArray("is running\0activation-token=\0", 29)
-                                 << QStringLiteral("is running") << QByteArray();
-    QTest::newRow("token without the text") << QByteArray("\0activation-token=t\0", 20) << QString()
-                                            << QByteArrayLiteral("t");
+#define FRAME(text) QByteArray(text, int(sizeof text) - 1)
+    QTest::newRow("text alone") << FRAME("is running") << QStringLiteral("is running") << QByteArray() << QByteArray();
+    QTest::newRow("text and token") << FRAME("is running\0activation-token=sway-1_abc\0")
+                                    << QStringLiteral("is running") << QByteArrayLiteral("sway-1_abc") << QByteArray();
+    QTest::newRow("token after another field") << FRAME("is running\0colour=red\0activation-token=t9\0")
+                                               << QStringLiteral("is running") << QByteArrayLiteral("t9")
+                                               << QByteArray();
+    QTest::newRow("token with a space") << FRAME("is running\0activation-token=a b\0")
+                                        << QStringLiteral("is running") << QByteArray() << QByteArray();
+    QTest::newRow("empty token") << FRAME("is running\0activation-token=\0") << QStringLiteral("is running")
+                                 << QByteArray() << QByteArray();
+    QTest::newRow("token without the text") << FRAME("\0activation-token=t\0") << QString()
+                                            << QByteArrayLiteral("t") << QByteArray();
+    QTest::newRow("startup ID") << FRAME("is running\0startup-id=menu-42_TIME1234\0")
+                                << QStringLiteral("is running") << QByteArray()
+                                << QByteArrayLiteral("menu-42_TIME1234");
+    QTest::newRow("token and startup ID") << FRAME("is running\0startup-id=s_TIME9\0activation-token=t\0")
+                                          << QStringLiteral("is running") << QByteArrayLiteral("t")
+                                          << QByteArrayLiteral("s_TIME9");
+    QTest::newRow("startup ID with a control byte") << FRAME("is running\0startup-id=a\tb\0")
+                                                    << QStringLiteral("is running") << QByteArray() << QByteArray();
+    QTest::newRow("startup ID beyond ASCII") << FRAME("is running\0startup-id=caf\xc3\xa9\0")
+                                             << QStringLiteral("is running") << QByteArray() << QByteArray();
+    const QByteArray longest(pova::Launch::MaxFieldBytes, 'x');
+    QTest::newRow("startup ID at the length limit")
+        << FRAME("is running\0startup-id=") + longest + '\0'
+        << QStringLiteral("is running") << QByteArray() << longest;
+    QTest::newRow("startup ID one byte too long")
+        << FRAME("is running\0startup-id=") + longest + FRAME("y\0")
+        << QStringLiteral("is running") << QByteArray() << QByteArray();
+    QTest::newRow("token one byte too long")
+        << FRAME("is running\0activation-token=") + longest + FRAME("y\0")
+        << QStringLiteral("is running") << QByteArray() << QByteArray();
+#undef FRAME
 }
 
-// The token rides after the text's NUL byte, where a peer that knows
-// nothing of it stops reading (see messageTextEndsAtNul).
-void SingleApplicationTest::activationTokenTravelsBesideText()
+// The token and the startup ID ride after the text's NUL byte, where a peer
+// that knows nothing of them stops reading (see messageTextEndsAtNul).
+void SingleApplicationTest::launchTravelsBesideText()
 {
     QFETCH(QByteArray, payload);
     QFETCH(QString, message);
     QFETCH(QByteArray, token);
+    QFETCH(QByteArray, startupId);
 
     pova::LocalPeer listener(m_runtime->qPath(), QStringLiteral("token-test"));
     QVERIFY(!listener.isClient());
@@ -768,20 +793,25 @@ void SingleApplicationTest::activationTokenTravelsBesideText()
     QVERIFY(client.waitForBytesWritten(5000));
     QVERIFY(received.wait(5000));
     QCOMPARE(received.at(0).at(0).toString(), message);
-    QCOMPARE(received.at(0).at(1).toByteArray(), token);
+    const auto launch = received.at(0).at(1).value<pova::Launch>();
+    QCOMPARE(launch.activationToken, token);
+    QCOMPARE(launch.startupId, startupId);
 }
 
 // What a later start sends beside its text reaches the running instance.
-void SingleApplicationTest::laterStartSendsItsActivationToken()
+void SingleApplicationTest::laterStartSendsItsLaunch()
 {
     pova::LocalPeer listener(m_runtime->qPath(), QStringLiteral("token-test"));
     QSignalSpy received(&listener, &pova::LocalPeer::messageReceived);
     pova::LocalPeer later(m_runtime->qPath(), QStringLiteral("token-test"));
     QVERIFY(later.isClient());
-    QVERIFY(later.sendMessage(QStringLiteral("is running"), LaterStartTimeoutMs, QByteArrayLiteral("launcher_42")));
+    const pova::Launch sent{QByteArrayLiteral("launcher_42"), QByteArrayLiteral("menu-7_TIME99")};
+    QVERIFY(later.sendMessage(QStringLiteral("is running"), LaterStartTimeoutMs, sent));
     QVERIFY(received.wait(5000));
     QCOMPARE(received.at(0).at(0).toString(), QStringLiteral("is running"));
-    QCOMPARE(received.at(0).at(1).toByteArray(), QByteArrayLiteral("launcher_42"));
+    const auto launch = received.at(0).at(1).value<pova::Launch>();
+    QCOMPARE(launch.activationToken, sent.activationToken);
+    QCOMPARE(launch.startupId, sent.startupId);
 }
 
 // Starts that come while the running instance is not yet (or not now)

@@ -1,0 +1,53 @@
+#ifndef POVA_X11ACTIVATION_H
+#define POVA_X11ACTIVATION_H
+
+#include <QByteArray>
+#include <QtGlobal>
+
+class QWindow;
+
+namespace pova {
+
+/**
+ * Completes a launcher's startup notification on X11 for a window that an
+ * earlier start showed, and brings the window forward with the time of the
+ * user's action that the startup ID carries.
+ *
+ * A launcher announces a start on the root window ("new: ID=…") and shows it
+ * as busy until a window of the program says "remove: ID=…". A later start
+ * of a single-instance program shows no window of its own, so the running
+ * instance says it for the window it brings forward.
+ */
+class X11Activation
+{
+public:
+    /**
+     * For @p window on X11 with @p startupId: sets the window's
+     * _NET_STARTUP_ID, asks the window manager to activate it with the ID's
+     * time stamp, if it has one, and completes the ID on the root window.
+     * Returns whether the activation was asked for here; false without an
+     * ID, with an ID without a time stamp, off X11 or where this build has
+     * no X11 support, so that the caller activates the window as usual.
+     */
+    static bool activate(QWindow *window, const QByteArray &startupId);
+
+    /**
+     * The X server time in @p startupId's "_TIME" part; 0 (no time) when it
+     * has none or an unreadable one.
+     */
+    static quint32 timestampOf(const QByteArray &startupId);
+
+    /**
+     * The startup notification message that completes @p startupId, with
+     * the ID quoted where the protocol needs it; what goes on the root
+     * window, without its closing NUL byte.
+     */
+    static QByteArray removeMessage(const QByteArray &startupId);
+
+    // The protocol's messages travel in client messages of this many bytes.
+    static constexpr int MessageChunkBytes = 20;
+};
+
+} // namespace pova
+
+#endif
