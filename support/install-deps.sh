@@ -75,6 +75,8 @@ packages=(
     xvfb openbox x11-utils xdotool imagemagick
     # window states that no Qt call sets (maximized one way only), for the tests
     wmctrl
+    # the window managers of Debian's desktops, for the hand-over tests
+    kwin-x11 mutter xfwm4
     # the start-up benchmark watches the window manager through xcb
     libxcb1-dev
     # a private system bus with stand-in peers

@@ -1,10 +1,34 @@
 #!/usr/bin/env bash
-# Runs a command on a private X display managed by openbox, then ends both.
-#   with-xsession.sh COMMAND [ARG...]
+# Runs a command on a private X display managed by a window manager, then
+# ends both.
+#   with-xsession.sh [--wm openbox|kwin|mutter|xfwm4] [--focus-stealing-prevention LEVEL] COMMAND [ARG...]
+#
+# The window manager (openbox unless chosen) runs with its settings in the
+# session's own folder, and it and the command share a private session bus,
+# as in a desktop session. The command learns which one runs from
+# XSESSION_WM, its process id from XSESSION_WM_PID, and the level below from
+# XSESSION_FOCUS_STEALING_PREVENTION (empty when not set).
+# --focus-stealing-prevention sets KWin's level (0 none to 4 extreme; KWin's
+# own default is 1, low).
 # The display number is chosen by Xvfb itself, so parallel runs never meet.
 set -eu
 # shellcheck source-path=SCRIPTDIR source=lib/common.sh
 . "$(dirname "$0")/lib/common.sh"
+
+wm=openbox
+focus_stealing=""
+while [ $# -gt 0 ]; do
+    case $1 in
+        --wm) wm=${2:?--wm needs a name}; shift 2 ;;
+        --focus-stealing-prevention) focus_stealing=${2:?--focus-stealing-prevention needs a level}; shift 2 ;;
+        *) break ;;
+    esac
+done
+case $wm in
+    openbox | kwin | mutter | xfwm4) ;;
+    *) fail "unknown window manager $wm (openbox, kwin, mutter or xfwm4)" ;;
+esac
+[ -z "$focus_stealing" ] || [ "$wm" = kwin ] || fail "--focus-stealing-prevention is KWin's"
 
 workdir=$(mktemp -d "${TMPDIR:-/tmp}/xsession.XXXXXX")
 remove_at_exit "$workdir"
@@ -18,20 +42,61 @@ wait_for --while "$xvfb_pid" --log "$workdir/xvfb.log" 10 "Xvfb did not start" \
 DISPLAY=":$(head -n1 "$workdir/display")"
 export DISPLAY
 
-# A settled, predictable window manager: no session, no autostart.
-cat >"$workdir/rc.xml" <<'RC'
+# The window manager's settings, caches and data stay in the session's
+# folder, and what it would start on its bus (the accessibility bus) is left
+# out. A bus of its own: without one, the window manager or the first Qt
+# program on the display would autolaunch a bus that outlives the session.
+mkdir "$workdir/config" "$workdir/data" "$workdir/cache"
+dbus-daemon --session --nofork --nopidfile --address="unix:path=$workdir/bus" \
+    --print-address=3 3>"$workdir/bus-address" >"$workdir/bus.log" 2>&1 &
+bus_pid=$!
+own_process "$bus_pid"
+wait_for --while "$bus_pid" --log "$workdir/bus.log" 10 "the session bus did not start" \
+    test -s "$workdir/bus-address"
+DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$workdir/bus-address")
+export DBUS_SESSION_BUS_ADDRESS
+
+wm_environment=(env XDG_CONFIG_HOME="$workdir/config" XDG_DATA_HOME="$workdir/data"
+                XDG_CACHE_HOME="$workdir/cache" NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory)
+case $wm in
+    openbox)
+        # A settled, predictable window manager: no session, no autostart.
+        cat >"$workdir/rc.xml" <<'RC'
 <?xml version="1.0"?>
 <openbox_config xmlns="http://openbox.org/3.4/rc">
   <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
   <placement><policy>Smart</policy></placement>
 </openbox_config>
 RC
-openbox --config-file "$workdir/rc.xml" >"$workdir/openbox.log" 2>&1 &
+        wm_command=(openbox --config-file "$workdir/rc.xml")
+        ;;
+    kwin)
+        # No compositing: Xvfb has no GL worth the name, and a compositor
+        # only slows every window down here.
+        {
+            echo "[Compositing]"
+            echo "Enabled=false"
+            if [ -n "$focus_stealing" ]; then
+                echo "[Windows]"
+                echo "FocusStealingPreventionLevel=$focus_stealing"
+            fi
+        } >"$workdir/config/kwinrc"
+        wm_command=(kwin_x11 --replace)
+        wm_environment+=(KWIN_COMPOSE=N)
+        ;;
+    mutter)
+        wm_command=(mutter --x11 --sm-disable)
+        ;;
+    xfwm4)
+        wm_command=(xfwm4 --compositor=off --sm-client-disable)
+        ;;
+esac
+"${wm_environment[@]}" "${wm_command[@]}" >"$workdir/wm.log" 2>&1 &
 wm_pid=$!
 own_process "$wm_pid"
 
-# openbox announces itself before it manages windows; only a probe window
-# that really gets a frame (_NET_FRAME_EXTENTS) shows it is ready. A probe
+# A window manager announces itself before it manages windows; only a probe
+# window that really gets a frame (_NET_FRAME_EXTENTS) shows it is ready. A probe
 # shown before that stays unframed, so each try shows a new one.
 probe_framed() {
     local id
@@ -47,9 +112,7 @@ probe() {
     end_process "$probe_pid"
     return $status
 }
-wait_for --while "$wm_pid" --log "$workdir/openbox.log" 30 "openbox did not start managing windows" probe
+wait_for --while "$wm_pid" --log "$workdir/wm.log" 30 "$wm did not start managing windows" probe
 
-export XSESSION_WM_PID="$wm_pid"
-# A session bus of its own, as a desktop session has; without one, the first
-# Qt program on the display would autolaunch a bus that outlives the command.
-dbus-run-session -- "$@"
+export XSESSION_WM="$wm" XSESSION_WM_PID="$wm_pid" XSESSION_FOCUS_STEALING_PREVENTION="$focus_stealing"
+"$@"

@@ -2,6 +2,7 @@
 // one display meet, and which displays stay apart. No platform is started.
 
 #include <platform.h>
+#include <x11activation.h>
 
 #include <QTest>
 
@@ -36,6 +37,12 @@ private Q_SLOTS:
     void displayKey();
     void fixDisplay_data();
     void fixDisplay();
+    void takeLaunch_data();
+    void takeLaunch();
+    void startupTime_data();
+    void startupTime();
+    void removeMessage_data();
+    void removeMessage();
 };
 
 void TestPovaPlatform::displayKey_data()
@@ -121,6 +128,83 @@ void TestPovaPlatform::fixDisplay()
     const QByteArray result = qgetenv("DISPLAY");
     qputenv("DISPLAY", saved);
     QCOMPARE(result, fixed);
+}
+
+void TestPovaPlatform::takeLaunch_data()
+{
+    QTest::addColumn<QByteArray>("startedWith");
+    QTest::addColumn<QByteArray>("leftForQt");
+
+    // The X11 platform takes the ID out of the environment as it connects;
+    // the later start still hands over the ID it was given.
+    QTest::newRow("the platform took the ID") << QByteArray("menu-1_TIME42") << QByteArray();
+    QTest::newRow("the ID is still there") << QByteArray("menu-1_TIME42") << QByteArray("menu-1_TIME42");
+    QTest::newRow("no ID") << QByteArray() << QByteArray();
+}
+
+void TestPovaPlatform::takeLaunch()
+{
+    QFETCH(QByteArray, startedWith);
+    QFETCH(QByteArray, leftForQt);
+
+    const auto setOrUnset = [](const char *name, const QByteArray &value) {
+        if (value.isEmpty())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    };
+    setOrUnset("DESKTOP_STARTUP_ID", startedWith);
+    pova::platform::beforeApplication();
+    setOrUnset("DESKTOP_STARTUP_ID", leftForQt);
+    qputenv("XDG_ACTIVATION_TOKEN", "token-7");
+
+    const pova::Launch launch = pova::platform::takeLaunch();
+    QCOMPARE(launch.startupId, startedWith);
+    QCOMPARE(launch.activationToken, QByteArray("token-7"));
+    // Nothing is left for a program started from here, nor for a second take.
+    QVERIFY(!qEnvironmentVariableIsSet("DESKTOP_STARTUP_ID"));
+    QVERIFY(!qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN"));
+    QCOMPARE(pova::platform::takeLaunch().startupId, QByteArray());
+}
+
+void TestPovaPlatform::startupTime_data()
+{
+    QTest::addColumn<QByteArray>("startupId");
+    QTest::addColumn<quint32>("time");
+
+    QTest::newRow("time at the end") << QByteArray("plasma-1234-host-app-0_TIME8812345") << 8812345u;
+    QTest::newRow("largest server time") << QByteArray("x_TIME4294967295") << 4294967295u;
+    QTest::newRow("the last _TIME counts") << QByteArray("a_TIME1-b_TIME77") << 77u;
+    QTest::newRow("no time") << QByteArray("launcher-42") << 0u;
+    QTest::newRow("empty time") << QByteArray("launcher-42_TIME") << 0u;
+    QTest::newRow("not a number") << QByteArray("launcher_TIME12ab") << 0u;
+    QTest::newRow("beyond 32 bits") << QByteArray("x_TIME4294967296") << 0u;
+    QTest::newRow("a sign") << QByteArray("x_TIME+5") << 0u;
+    QTest::newRow("negative") << QByteArray("x_TIME-5") << 0u;
+}
+
+void TestPovaPlatform::startupTime()
+{
+    QFETCH(QByteArray, startupId);
+    QFETCH(quint32, time);
+    QCOMPARE(pova::X11Activation::timestampOf(startupId), time);
+}
+
+void TestPovaPlatform::removeMessage_data()
+{
+    QTest::addColumn<QByteArray>("startupId");
+    QTest::addColumn<QByteArray>("message");
+
+    QTest::newRow("plain") << QByteArray("menu-1_TIME42") << QByteArray("remove: ID=menu-1_TIME42");
+    QTest::newRow("a quote") << QByteArray("a\"b") << QByteArray("remove: ID=\"a\\\"b\"");
+    QTest::newRow("a backslash") << QByteArray("a\\b") << QByteArray("remove: ID=\"a\\\\b\"");
+}
+
+void TestPovaPlatform::removeMessage()
+{
+    QFETCH(QByteArray, startupId);
+    QFETCH(QByteArray, message);
+    QCOMPARE(pova::X11Activation::removeMessage(startupId), message);
 }
 
 QTEST_APPLESS_MAIN(TestPovaPlatform)
