@@ -1,5 +1,6 @@
 #include "toolprocess.h"
 
+#include <x11launcher.h>
 #include <xtools.h>
 
 #include <QtTest>
@@ -21,11 +22,23 @@ class HandOverX11Test : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void minimisedWindowComesBackAndClosesCleanly_data();
     void minimisedWindowComesBackAndClosesCleanly();
 };
 
+void HandOverX11Test::minimisedWindowComesBackAndClosesCleanly_data()
+{
+    QTest::addColumn<bool>("withStartupId");
+    QTest::newRow("no startup ID") << false;
+    // The window manager is asked to activate a window that is still
+    // iconic, right after Qt asked to map it again.
+    QTest::newRow("a launcher's startup ID") << true;
+}
+
 void HandOverX11Test::minimisedWindowComesBackAndClosesCleanly()
 {
+    QFETCH(bool, withStartupId);
+
     QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs the suite's X session");
     testsupport::RuntimeDir runtime;
     QVERIFY(runtime.isValid());
@@ -52,7 +65,15 @@ void HandOverX11Test::minimisedWindowComesBackAndClosesCleanly()
     QTRY_COMPARE(wmState(window), QStringLiteral("Iconic"));
     QVERIFY(activeWindow() != window);
 
-    ToolRun second(runtime, installedLocale);
+    QProcessEnvironment laterEnvironment = installedLocale;
+    QByteArray startupId;
+    if (withStartupId) {
+        X11Launcher launcher;
+        QVERIFY(launcher.isValid());
+        startupId = "menu-1_TIME" + QByteArray::number(launcher.serverTime());
+        laterEnvironment.insert(QStringLiteral("DESKTOP_STARTUP_ID"), QString::fromLatin1(startupId));
+    }
+    ToolRun second(runtime, laterEnvironment);
     second.start();
     QVERIFY(second.process().waitForFinished(10000));
     QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
@@ -61,6 +82,7 @@ void HandOverX11Test::minimisedWindowComesBackAndClosesCleanly()
 
     QTRY_COMPARE(wmState(window), QStringLiteral("Normal"));
     QTRY_COMPARE(activeWindow(), window);
+    QCOMPARE(textProperty(window, QStringLiteral("_NET_STARTUP_ID")), startupId);
     // Only one window of the tool exists.
     QCOMPARE(runTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                                  QStringLiteral("--name"), QStringLiteral("^UBEX运维工具$")})
