@@ -77,7 +77,8 @@ packages=(
     wmctrl
     # the window managers of Debian's desktops, for the hand-over tests
     kwin-x11 mutter xfwm4
-    # the start-up benchmark watches the window manager through xcb
+    # the toolkit completes a launcher's startup notification through xcb, and
+    # the start-up benchmark watches the window manager with it
     libxcb1-dev
     # a private system bus with stand-in peers
     dbus-daemon
