@@ -154,8 +154,17 @@ wait_for_desktop() {
         has_bus_name "$2"
 }
 
+# shellcheck disable=SC2317 # called through wait_for, which shellcheck does not follow
+load_kwin_script() {
+    local id
+    id=$(bus_call --dest=org.kde.KWin /Scripting org.kde.kwin.Scripting.loadScript \
+        string:"$top/support/kwin/windowwatch.js" string:ubex-window-watch 2>/dev/null) || return 1
+    # The script's number, -1 when KWin could not load it.
+    [ "${id//[!0-9-]/}" != -1 ]
+}
+
 start_kwin() {
-    local kwin pid script
+    local kwin pid
     kwin=$(command -v kwin_wayland) || fail "kwin_wayland is not installed"
     # Debian's kwin_wayland carries the file capability cap_sys_resource,
     # which a container without it refuses to run ("Operation not
@@ -169,9 +178,8 @@ start_kwin() {
     pid=$!
     own_process "$pid"
     wait_for_desktop "$pid" org.kde.KWin
-    script=$(bus_call --dest=org.kde.KWin /Scripting org.kde.kwin.Scripting.loadScript \
-        string:"$top/support/kwin/windowwatch.js" string:ubex-window-watch) || fail "KWin did not load its script"
-    [ "${script//[!0-9-]/}" != -1 ] || fail "KWin did not load its script: $script"
+    # KWin takes its bus name before it serves its scripting object.
+    wait_for --while "$pid" --log "$compositor_log" 10 "KWin did not load its script" load_kwin_script
     bus_call --dest=org.kde.KWin /Scripting org.kde.kwin.Scripting.start >/dev/null
     wait_for --while "$pid" --log "$compositor_log" 10 "KWin's script did not start" \
         grep -q "ubex-window watching" "$compositor_log"

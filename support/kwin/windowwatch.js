@@ -6,6 +6,12 @@
 //   ubex-window removed ID
 //   ubex-window active ID        (none when no window is active)
 //   ubex-window attention ID true|false
+// KWin 5 speaks of clients, KWin 6 of windows.
+var list = workspace.windowList ? workspace.windowList.bind(workspace) : workspace.clientList.bind(workspace);
+var added = workspace.windowAdded || workspace.clientAdded;
+var removed = workspace.windowRemoved || workspace.clientRemoved;
+var activated = workspace.windowActivated || workspace.clientActivated;
+
 function id(client) {
     return client.internalId.toString();
 }
@@ -17,12 +23,12 @@ function watch(client) {
     });
 }
 
-workspace.clientList().forEach(watch);
-workspace.clientAdded.connect(watch);
-workspace.clientRemoved.connect(function (client) {
+list().forEach(watch);
+added.connect(watch);
+removed.connect(function (client) {
     print("ubex-window removed " + id(client));
 });
-workspace.clientActivated.connect(function (client) {
+activated.connect(function (client) {
     print("ubex-window active " + (client ? id(client) : "none"));
 });
 print("ubex-window watching");
