@@ -173,14 +173,15 @@ private:
     }
 
     // Mutter's own debug messages (MUTTER_DEBUG=focus,startup); a window is
-    // W and a number. Every window it manages gets its start-up properties
-    // first; when it unmanages one, the focus topic says so in one of two
-    // ways, depending on whether the window had the focus.
+    // W and a number (Mutter 48 adds its title in brackets). Every window it
+    // manages gets its start-up properties first; when it unmanages one, the
+    // focus topic says so in one of two ways, depending on whether the
+    // window had the focus.
     void takeMutterLine(const QString &line)
     {
-        static const QRegularExpression added(QStringLiteral("STARTUP: Applying startup props to (W\\d+) "));
+        static const QRegularExpression added(QStringLiteral("STARTUP: Applying startup props to (W\\d+)\\b"));
         static const QRegularExpression removed(QStringLiteral("FOCUS: .*[Uu]nmanaging (?:window )?(W\\d+)\\b"));
-        static const QRegularExpression focus(QStringLiteral("FOCUS: \\* Focus --> (W\\d+|NULL)$"));
+        static const QRegularExpression focus(QStringLiteral("FOCUS: \\* Focus --> (W\\d+|NULL)\\b"));
         QRegularExpressionMatch match;
         if ((match = added.match(line)).hasMatch()) {
             if (!m_windows.contains(match.captured(1)))
