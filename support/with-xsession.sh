@@ -117,4 +117,12 @@ probe() {
 wait_for --while "$wm_pid" --log "$workdir/wm.log" 30 "$wm did not start managing windows" probe
 
 export XSESSION_WM="$wm" XSESSION_WM_PID="$wm_pid" XSESSION_FOCUS_STEALING_PREVENTION="$focus_stealing"
-"$@"
+status=0
+"$@" || status=$?
+# What the window manager said is the first thing to read when a test failed.
+if [ $status -ne 0 ]; then
+    echo "with-xsession.sh: the command ended with status $status; $wm's log:" >&2
+    tail -n 40 "$workdir/wm.log" >&2
+fi
+# The command's status is the script's (the exit trap keeps it).
+(exit "$status")

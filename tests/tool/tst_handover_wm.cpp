@@ -18,6 +18,10 @@ namespace {
 
 // How long a launcher may wait for "remove:" once the later start has ended.
 constexpr int FeedbackEndsWithinMs = 1000;
+// How long a window manager may take to manage a new window: on a loaded
+// machine Mutter's frames (a client of their own since Mutter 44) were seen
+// to take longer than ten seconds.
+constexpr int ManagedWithinMs = 30000;
 
 // What a window manager does with a later start while the user's last
 // click went to another window: the window comes forward, or the focus
@@ -137,7 +141,7 @@ void HandOverWmTest::laterStartFromLauncher()
     QVERIFY(runtime.isValid());
     X11Launcher launcher;
     QVERIFY2(launcher.isValid(), "no connection to the X server");
-    QTRY_VERIFY_WITH_TIMEOUT(isManaged(launcher.window()), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(isManaged(launcher.window()), ManagedWithinMs);
 
     // The first start, from the launcher too: Qt completes its ID when the
     // window shows, and the toolkit must leave that to it.
@@ -147,7 +151,7 @@ void HandOverWmTest::laterStartFromLauncher()
     first.start();
     QVERIFY2(first.waitForWindow(), qPrintable(first.log()));
     quint64 window = 0;
-    QTRY_VERIFY_WITH_TIMEOUT(isManaged(window = windowOfProcess(first.process().processId())), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(isManaged(window = windowOfProcess(first.process().processId())), ManagedWithinMs);
     // (A window manager may complete it as well, once the window it names
     // maps.)
     const QString firstDone = QLatin1String("remove: ID=") + QString::fromLatin1(firstId);
