@@ -59,8 +59,12 @@ if [ "$suite" = bookworm ]; then
     changes=$(ls ./*.changes)
     echo "== lintian $changes"
     # Errors fail the build; warnings, notes and pedantic findings are printed
-    # for a person to judge, and so are the overridden ones.
-    lintian --fail-on error --display-info --pedantic --show-overrides "$changes"
+    # for a person to judge, and so are the overridden ones. Debian 12's
+    # lintian fails on an overridden error when it shows it, so the verdict
+    # comes from the report (overridden ones are "O:").
+    report=$(lintian --fail-on none --display-info --pedantic --show-overrides "$changes")
+    printf '%s\n' "$report"
+    ! grep -q '^E: ' <<<"$report" || fail "lintian reports errors"
     built=$work
 else
     [ "$(id -u)" -eq 0 ] || fail "--suite trixie needs root (namespaces, chroot)"

@@ -21,4 +21,10 @@ echo "== Debian 13: the package build took ${SECONDS}s"
 cd /packages
 changes=$(ls ./*.changes)
 echo "== Debian 13: lintian $changes"
-lintian --fail-on error --display-info --pedantic --show-overrides "$changes"
+# As on Debian 12: everything printed, errors that are not overridden fail.
+report=$(lintian --fail-on none --display-info --pedantic --show-overrides "$changes")
+printf '%s\n' "$report"
+if grep -q '^E: ' <<<"$report"; then
+    echo "package.sh: lintian reports errors" >&2
+    exit 1
+fi
