@@ -1,9 +1,11 @@
 # Client code for Wayland protocols, generated at build time from the XML
 # files of the system's wayland-protocols package with wayland-scanner.
 #
-#   pova_wayland_protocol(TARGET PROTOCOL-XML-RELATIVE-PATH)
+#   pova_wayland_protocol(TARGET PROTOCOL-XML-PATH)
 #     e.g. pova_wayland_protocol(pova staging/xdg-activation/xdg-activation-v1.xml)
 #
+# A relative path is one in wayland-protocols; an absolute one names a
+# protocol of another package.
 # adds the generated C code to TARGET and its header's directory to TARGET's
 # private include path. POVA_WAYLAND_FOUND says whether the client library,
 # the scanner and the protocols are all there; PkgConfig::POVA_WAYLAND_CLIENT
@@ -23,7 +25,11 @@ set(POVA_WAYLAND_PROTOCOLS_DIR "${POVA_WAYLAND_PROTOCOLS_DIR}" CACHE INTERNAL "w
 
 function(pova_wayland_protocol target xml)
     get_filename_component(name ${xml} NAME_WE)
-    set(source ${POVA_WAYLAND_PROTOCOLS_DIR}/${xml})
+    if(IS_ABSOLUTE ${xml})
+        set(source ${xml})
+    else()
+        set(source ${POVA_WAYLAND_PROTOCOLS_DIR}/${xml})
+    endif()
     set(dir ${CMAKE_CURRENT_BINARY_DIR}/wayland-protocols)
     add_custom_command(
         OUTPUT ${dir}/${name}-client-protocol.h ${dir}/${name}-protocol.c

@@ -80,11 +80,14 @@ packages=(
     # the toolkit completes a launcher's startup notification through xcb, and
     # the start-up benchmark watches the window manager with it
     libxcb1-dev
-    # a private system bus with stand-in peers
-    dbus-daemon
+    # a private system bus with stand-in peers; dbus-send drives KWin's scripting
+    dbus-daemon dbus-bin
     # window activation on Wayland (the protocol and its code generator), and
     # a private headless compositor with pointer input and screenshots for the tests
     libwayland-dev libwayland-bin wayland-protocols sway wayvnc grim
+    # the activation tests under KWin and Mutter, headless; KWin's fake input
+    # protocol, through which they press a key on its seat
+    kwin-wayland mutter plasma-wayland-protocols
 )
 # the fuzzers: clang with its sanitizer and libFuzzer runtimes
 [ $fuzzers = yes ] && packages+=("${fuzzer_packages[@]}")

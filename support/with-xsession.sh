@@ -100,7 +100,9 @@ own_process "$wm_pid"
 # shown before that stays unframed, so each try shows a new one.
 probe_framed() {
     local id
-    id=$(xwininfo -root -tree 2>/dev/null | awk '/"probe"|xsession-probe/ {print $1; exit}')
+    # By its class: Mutter 44 and later draw frames in a client of their own
+    # whose frame windows carry the framed window's title.
+    id=$(xwininfo -root -tree 2>/dev/null | awk '/\("xsession-probe" "Xmessage"\)/ {print $1; exit}')
     [ -n "$id" ] && xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='
 }
 probe() {

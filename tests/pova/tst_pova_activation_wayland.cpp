@@ -1,8 +1,9 @@
 // QtSingleApplication's hand-over in a native Wayland session
-// (support/with-wayland-session.sh): a later start from a launcher brings
-// the running window forward with the launcher's activation token, and
-// without one leaves the focus where the user has it. Real processes
-// (singleapp_probe, activationlauncher), a real compositor, a real click.
+// (support/with-wayland-session.sh), under each compositor the suite runs it
+// with: a later start from a launcher brings the running window forward
+// with the launcher's activation token, and without one leaves the focus
+// where the user has it. Real processes (singleapp_probe,
+// activationlauncher), a real compositor, a real click or key press.
 
 #include "probeprocess.h"
 #include "probewindow.h"
@@ -10,6 +11,8 @@
 
 #include <processidle.h>
 #include <activationlauncher.h>
+#include <seatinput.h>
+#include <sessioncompositor.h>
 
 #include <QTest>
 
@@ -20,15 +23,6 @@ using povatest::ProbeSize;
 using povatest::ProbeTitle;
 using povatest::RuntimeDir;
 using namespace waylandtools;
-
-namespace {
-
-bool isUrgent(qint64 pid)
-{
-    return windowOfProcess(pid).value(QLatin1String("urgent")).toBool();
-}
-
-} // namespace
 
 class ActivationWaylandTest : public QObject
 {
@@ -42,15 +36,16 @@ private Q_SLOTS:
     void laterStartFromLauncher();
 
 private:
+    SessionCompositor m_session;
     std::unique_ptr<RuntimeDir> m_runtime;
 };
 
 void ActivationWaylandTest::initTestCase()
 {
-    verifySession();
+    m_session.verify();
     if (QTest::currentTestFailed())
         return;
-    QVERIFY(floatWindowsTitled(ProbeTitle, ProbeSize));
+    QVERIFY(m_session.floatWindowsTitled(ProbeTitle, ProbeSize));
 }
 
 void ActivationWaylandTest::init()
@@ -83,22 +78,23 @@ void ActivationWaylandTest::laterStartFromLauncher()
 {
     QFETCH(bool, withToken);
     QFETCH(bool, duringModalBox);
-    RfbInput input;
-    QVERIFY2(input.connect(), "needs the session's wayvnc");
+    SeatInput input(m_session.kind());
+    QVERIFY2(input.connect(), "needs the session's input: wayvnc, or the compositor's own");
 
     Probe first(m_runtime->qPath());
     first.start();
     QVERIFY2(first.waitForValue(QStringLiteral("ready")), first.diagnostics().constData());
-    QVERIFY2(!waitForWindowOf(first.process()).isEmpty(), first.diagnostics().constData());
-    // Floating in the middle, with the launcher's window tiled around it.
-    QTRY_COMPARE(rect(windowOfProcess(first.pid())).size(), ProbeSize);
+    QVERIFY2(m_session.waitForWindows(first.process()), first.diagnostics().constData());
+    // On sway floating in the middle, with the launcher's window tiled around it.
+    if (m_session.kind() == SessionCompositor::Sway)
+        QTRY_COMPARE(rect(windowOfProcess(first.pid())).size(), ProbeSize);
     // A new window has the focus, and Qt has heard so.
-    QTRY_COMPARE(focusedProcess(), first.pid());
+    QTRY_COMPARE(m_session.focusedProcess(), first.pid());
     QTRY_VERIFY2(first.has(QStringLiteral("activated")), first.diagnostics().constData());
     if (duringModalBox) {
         first.command(QStringLiteral("modal"));
         QVERIFY2(first.waitForLine(QStringLiteral("modal-open")), first.diagnostics().constData());
-        QTRY_COMPARE(windowsOfProcess(first.pid()).size(), 2);
+        QVERIFY(m_session.waitForWindows(first.process(), 2));
     }
     const int activations = first.count(QStringLiteral("activated"));
 
@@ -106,7 +102,7 @@ void ActivationWaylandTest::laterStartFromLauncher()
     ActivationLauncher launcher(first.process().processEnvironment());
     launcher.start(withToken, QStringLiteral(POVA_PROBE_PATH),
                    {QStringLiteral("--message"), QStringLiteral("from the launcher")});
-    launcher.launchByClick(input, first.pid(), withToken);
+    launcher.launchByPress(m_session, input, first.pid(), withToken);
     if (QTest::currentTestFailed())
         return;
     QVERIFY2(launcher.said().contains("handover ok\n"), launcher.said().constData());
@@ -114,29 +110,33 @@ void ActivationWaylandTest::laterStartFromLauncher()
     if (duringModalBox) {
         // The box is up: the window stays where it is, token or not.
         QVERIFY(QTest::qWaitFor([&] { return testsupport::isIdleInPoll(first.pid()); }, 10000));
-        QCOMPARE(focusedProcess(), launcher.pid());
+        QCOMPARE(m_session.focusedProcess(), launcher.pid());
         first.command(QStringLiteral("close-modal"));
         QVERIFY2(first.waitForLine(QStringLiteral("modal-closed")), first.diagnostics().constData());
     }
 
+    // Mutter does not say whether a window asks for attention.
+    const bool saysUrgent = m_session.isUrgent(first.pid()).has_value();
     if (withToken) {
-        QTRY_COMPARE(focusedProcess(), first.pid());
+        QTRY_COMPARE(m_session.focusedProcess(), first.pid());
         QTRY_COMPARE(first.count(QStringLiteral("activated")), activations + 1);
-        QCOMPARE(isUrgent(first.pid()), false);
+        if (saysUrgent)
+            QCOMPARE(m_session.isUrgent(first.pid()), std::optional<bool>(false));
     } else {
         // Once the running instance has handled the message and gone back to
         // sleep, everything it asked the compositor for has gone out.
         QVERIFY(QTest::qWaitFor([&] { return testsupport::isIdleInPoll(first.pid()); }, 10000));
-        QCOMPARE(focusedProcess(), launcher.pid());
+        QCOMPARE(m_session.focusedProcess(), launcher.pid());
         // It asks for attention instead: Qt 6 with a token of its own, which
         // the compositor marks urgent; Qt 5's alert does nothing on Wayland.
-        QTRY_COMPARE(isUrgent(first.pid()), QT_VERSION_MAJOR >= 6);
-        QCOMPARE(focusedProcess(), launcher.pid());
+        if (saysUrgent)
+            QTRY_COMPARE(m_session.isUrgent(first.pid()), std::optional<bool>(QT_VERSION_MAJOR >= 6));
+        QCOMPARE(m_session.focusedProcess(), launcher.pid());
         QVERIFY(first.sync());
         QCOMPARE(first.count(QStringLiteral("activated")), activations);
     }
     // Whichever way, the running instance kept its one window.
-    QCOMPARE(windowsOfProcess(first.pid()).size(), 1);
+    QCOMPARE(m_session.windowCount(first.pid()), 1);
     QVERIFY(first.isRunning());
 }
 

@@ -1,12 +1,14 @@
 /*
  * A launcher as a desktop's dock or menu is one: a Wayland window that, when
- * clicked, asks the compositor for an activation token for that very click
- * and starts a program with it in XDG_ACTIVATION_TOKEN.
+ * clicked or sent a key while it has the keyboard focus, asks the compositor
+ * for an activation token for that very press and starts a program with it
+ * in XDG_ACTIVATION_TOKEN. The key is there for compositors whose seat has no
+ * pointer to click with.
  *
  *   activationlauncher [--no-token] PROGRAM [ARG...]
  *
  * stdout, one line each: "ready" once its window is shown, "pressed" when
- * the first click's press arrives, "token <token>" (or "no token" with
+ * the first press (of a button or a key) arrives, "token <token>" (or "no token" with
  * --no-token) once the compositor has answered, "exited <status>" when the
  * program has ended. It keeps its window until stdin closes.
  * The program's standard error is the launcher's.
@@ -32,6 +34,7 @@ struct launcher {
     struct wl_shm *shm;
     struct wl_seat *seat;
     struct wl_pointer *pointer;
+    struct wl_keyboard *keyboard;
     struct xdg_wm_base *wm_base;
     struct xdg_activation_v1 *activation;
     struct wl_surface *surface;
@@ -40,8 +43,8 @@ struct launcher {
     int width, height;
     int configured;
     int shown;
-    uint32_t click_serial;
-    int clicked;
+    uint32_t press_serial;
+    int pressed;
     char *token;
 };
 
@@ -76,9 +79,9 @@ static void pointer_button(void *data, struct wl_pointer *p, uint32_t serial, ui
     struct launcher *l = data;
     (void)p, (void)time, (void)button;
     /* The press is the user's intent; its serial is what the token stands on. */
-    if (state == WL_POINTER_BUTTON_STATE_PRESSED && !l->clicked) {
-        l->click_serial = serial;
-        l->clicked = 1;
+    if (state == WL_POINTER_BUTTON_STATE_PRESSED && !l->pressed) {
+        l->press_serial = serial;
+        l->pressed = 1;
     }
 }
 static void pointer_axis(void *data, struct wl_pointer *p, uint32_t time, uint32_t axis, wl_fixed_t value)
@@ -90,12 +93,52 @@ static const struct wl_pointer_listener pointer_listener = {
     .button = pointer_button, .axis = pointer_axis,
 };
 
+static void keyboard_keymap(void *data, struct wl_keyboard *k, uint32_t format, int32_t fd, uint32_t size)
+{
+    (void)data, (void)k, (void)format, (void)size;
+    close(fd);
+}
+static void keyboard_enter(void *data, struct wl_keyboard *k, uint32_t serial, struct wl_surface *s,
+                           struct wl_array *keys)
+{
+    (void)data, (void)k, (void)serial, (void)s, (void)keys;
+}
+static void keyboard_leave(void *data, struct wl_keyboard *k, uint32_t serial, struct wl_surface *s)
+{
+    (void)data, (void)k, (void)serial, (void)s;
+}
+static void keyboard_key(void *data, struct wl_keyboard *k, uint32_t serial, uint32_t time, uint32_t key,
+                         uint32_t state)
+{
+    struct launcher *l = data;
+    (void)k, (void)time, (void)key;
+    /* The press, as with a click; a key that is already down when the
+     * window gets the focus comes in enter's keys, not here. */
+    if (state == WL_KEYBOARD_KEY_STATE_PRESSED && !l->pressed) {
+        l->press_serial = serial;
+        l->pressed = 1;
+    }
+}
+static void keyboard_modifiers(void *data, struct wl_keyboard *k, uint32_t serial, uint32_t depressed,
+                               uint32_t latched, uint32_t locked, uint32_t group)
+{
+    (void)data, (void)k, (void)serial, (void)depressed, (void)latched, (void)locked, (void)group;
+}
+static const struct wl_keyboard_listener keyboard_listener = {
+    .keymap = keyboard_keymap, .enter = keyboard_enter, .leave = keyboard_leave,
+    .key = keyboard_key, .modifiers = keyboard_modifiers,
+};
+
 static void seat_capabilities(void *data, struct wl_seat *seat, uint32_t caps)
 {
     struct launcher *l = data;
     if ((caps & WL_SEAT_CAPABILITY_POINTER) && !l->pointer) {
         l->pointer = wl_seat_get_pointer(seat);
         wl_pointer_add_listener(l->pointer, &pointer_listener, l);
+    }
+    if ((caps & WL_SEAT_CAPABILITY_KEYBOARD) && !l->keyboard) {
+        l->keyboard = wl_seat_get_keyboard(seat);
+        wl_keyboard_add_listener(l->keyboard, &keyboard_listener, l);
     }
 }
 static void seat_name(void *data, struct wl_seat *seat, const char *name)
@@ -121,7 +164,7 @@ static void registry_global(void *data, struct wl_registry *registry, uint32_t n
     else if (strcmp(interface, wl_shm_interface.name) == 0)
         l->shm = wl_registry_bind(registry, name, &wl_shm_interface, 1);
     else if (strcmp(interface, wl_seat_interface.name) == 0 && !l->seat) {
-        /* Version 1: a pointer with only the events handled here. */
+        /* Version 1: a pointer and a keyboard with only the events handled here. */
         l->seat = wl_registry_bind(registry, name, &wl_seat_interface, 1);
         wl_seat_add_listener(l->seat, &seat_listener, l);
     } else if (strcmp(interface, xdg_wm_base_interface.name) == 0) {
@@ -238,7 +281,7 @@ int main(int argc, char **argv)
     wl_display_roundtrip(l.display);
     report("ready");
 
-    if (!dispatch_until(&l, &l.clicked))
+    if (!dispatch_until(&l, &l.pressed))
         fail("lost the compositor");
     report("pressed");
 
@@ -246,7 +289,7 @@ int main(int argc, char **argv)
     if (with_token) {
         struct xdg_activation_token_v1 *token = xdg_activation_v1_get_activation_token(l.activation);
         xdg_activation_token_v1_add_listener(token, &token_listener, &l);
-        xdg_activation_token_v1_set_serial(token, l.click_serial, l.seat);
+        xdg_activation_token_v1_set_serial(token, l.press_serial, l.seat);
         xdg_activation_token_v1_set_surface(token, l.surface);
         xdg_activation_token_v1_commit(token);
         while (!l.token) {

@@ -5,6 +5,8 @@
 // test program gets its path as UBEX_LAUNCHER_PATH from
 // ubex_uses_activation_launcher().
 
+#include "seatinput.h"
+#include "sessioncompositor.h"
 #include "waylandfixture.h"
 
 #include <QByteArray>
@@ -19,7 +21,8 @@ namespace waylandtools {
 
 /**
  * The launcher as a process: a window of its own that starts a program
- * when clicked, with an activation token for that click or without one.
+ * when clicked or sent a key, with an activation token for that press or
+ * without one.
  * It keeps its window (and the focus, unless the program takes it) until
  * it is destroyed.
  */
@@ -101,11 +104,42 @@ public:
         QVERIFY2(untilDone([&] { return input.click(spot.x(), spot.y()); },
                            [&] { return said().contains("pressed\n"); }),
                  errors().constData());
+        waitUntilLaunched(withToken);
+    }
+
+    /**
+     * As launchByClick(), in the session of whichever compositor @p session
+     * is: waits for the launcher's window with the focus, then presses on
+     * it with @p input, a click where there is a pointer, else Return.
+     */
+    void launchByPress(SessionCompositor &session, SeatInput &input, qint64 besidePid, bool withToken)
+    {
+        QVERIFY2(waitForSaid("ready\n"), errors().constData());
+        QVERIFY2(session.waitForWindows(m_process), errors().constData());
+        QVERIFY(QTest::qWaitFor([&] { return session.focusedProcess() == pid(); }, 10000));
+
+        // A real press: its serial is what the token stands on.
+        if (input.canClick()) {
+            const QRect besideRect = rect(windowOfProcess(besidePid));
+            const QPoint spot = rect(windowOfProcess(pid())).topLeft() + QPoint(10, 10);
+            QVERIFY2(!besideRect.contains(spot), "the other window covers the launcher's corner");
+            QVERIFY2(untilDone([&] { return input.click(spot); }, [&] { return said().contains("pressed\n"); }),
+                     errors().constData());
+        } else {
+            QVERIFY2(untilDone([&] { return input.tapReturn(); }, [&] { return said().contains("pressed\n"); }),
+                     errors().constData());
+        }
+        waitUntilLaunched(withToken);
+    }
+
+private:
+    // After the press: the token (or none), and the program's end with status 0.
+    void waitUntilLaunched(bool withToken)
+    {
         QVERIFY2(waitForSaid(withToken ? "token " : "no token\n"), said().constData());
         QVERIFY2(waitForSaid("exited 0\n"), said().constData());
     }
 
-private:
     QProcess m_process;
     QByteArray m_said;
     QByteArray m_errors;

@@ -1,0 +1,205 @@
+#ifndef UBEX_TESTS_SESSIONCOMPOSITOR_H
+#define UBEX_TESTS_SESSIONCOMPOSITOR_H
+
+// What the compositor of support/with-wayland-session.sh says about its
+// windows, whichever compositor the session runs (UBEX_COMPOSITOR).
+
+#include "waylandfixture.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QString>
+#include <QTest>
+
+#include <optional>
+
+namespace waylandtools {
+
+/**
+ * The session's compositor, as a test asks it: which process's window has
+ * the keyboard focus, how many windows a process has, whether one asks for
+ * attention.
+ *
+ * sway answers swaymsg. KWin and Mutter are asked nothing: they say what
+ * happens in their log (UBEX_COMPOSITOR_LOG), which this reads as it grows,
+ * KWin through the script that the session loaded into it, Mutter through
+ * its focus and start-up debug topics. Mutter names its windows there but
+ * not their processes: a window it shows while waitForWindows() waits for a
+ * process is taken for that process's.
+ */
+class SessionCompositor
+{
+public:
+    enum Kind { Sway, KWin, Mutter, Unknown };
+
+    SessionCompositor()
+    {
+        const QByteArray name = qgetenv("UBEX_COMPOSITOR");
+        m_kind = name == "sway" ? Sway : name == "kwin" ? KWin : name == "mutter" ? Mutter : Unknown;
+        if (m_kind == KWin || m_kind == Mutter) {
+            m_log.setFileName(QString::fromLocal8Bit(qgetenv("UBEX_COMPOSITOR_LOG")));
+            if (!m_log.open(QIODevice::ReadOnly))
+                m_kind = Unknown;
+        }
+    }
+
+    Kind kind() const { return m_kind; }
+
+    /**
+     * Fails the running test unless it runs in the suite's Wayland session
+     * on Qt's Wayland platform, with a compositor that this class can ask;
+     * the caller returns when QTest::currentTestFailed().
+     */
+    void verify()
+    {
+        QVERIFY2(m_kind != Unknown && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"),
+                 "needs the suite's Wayland session with its compositor's name (and log)");
+        QCOMPARE(qgetenv("QT_QPA_PLATFORM"), QByteArray("wayland"));
+        if (m_kind == Sway)
+            QVERIFY2(!tree().isEmpty(), "the compositor does not answer");
+    }
+
+    /**
+     * Has the compositor show every window titled @p title at @p size, in
+     * the middle of the output. sway tiles a window unless told otherwise;
+     * KWin and Mutter float every window at its own size already.
+     */
+    bool floatWindowsTitled(const QString &title, const QSize &size)
+    {
+        return m_kind != Sway || waylandtools::floatWindowsTitled(title, size);
+    }
+
+    /** The process whose window has the keyboard focus, 0 when none has (or none known). */
+    qint64 focusedProcess()
+    {
+        if (m_kind == Sway)
+            return waylandtools::focusedProcess();
+        readLog();
+        return m_windows.value(m_active).pid;
+    }
+
+    /** How many windows process @p pid has shown and not yet withdrawn. */
+    int windowCount(qint64 pid)
+    {
+        if (m_kind == Sway)
+            return int(windowsOfProcess(pid).size());
+        readLog();
+        int count = 0;
+        for (const Window &window : std::as_const(m_windows))
+            count += window.pid == pid ? 1 : 0;
+        return count;
+    }
+
+    /**
+     * Whether the one window of @p pid asks for attention (urgent, as sway
+     * says); nothing where the compositor does not say, as Mutter does not.
+     */
+    std::optional<bool> isUrgent(qint64 pid)
+    {
+        if (m_kind == Sway)
+            return windowOfProcess(pid).value(QLatin1String("urgent")).toBool();
+        if (m_kind == Mutter)
+            return std::nullopt;
+        readLog();
+        for (const Window &window : std::as_const(m_windows)) {
+            if (window.pid == pid)
+                return window.attention;
+        }
+        return false;
+    }
+
+    /**
+     * Waits until @p process has @p count windows; false when they did not
+     * come within 10 s or it ended. With Mutter the caller makes sure that
+     * no other process shows a window meanwhile.
+     */
+    bool waitForWindows(const QProcess &process, int count = 1)
+    {
+        const qint64 pid = process.processId();
+        return QTest::qWaitFor([&] {
+            if (m_kind == Mutter) {
+                readLog();
+                for (Window &window : m_windows) {
+                    if (window.pid == 0)
+                        window.pid = pid;
+                }
+            }
+            return windowCount(pid) >= count || process.state() == QProcess::NotRunning;
+        }, 10000) && windowCount(pid) == count;
+    }
+
+private:
+    struct Window
+    {
+        qint64 pid = 0; // 0: Mutter's, whose process is not known yet
+        bool attention = false;
+    };
+
+    // Takes in what the log has gained since the last call, whole lines only.
+    void readLog()
+    {
+        m_pending += m_log.readAll();
+        int end;
+        while ((end = m_pending.indexOf('\n')) >= 0) {
+            const QString line = QString::fromUtf8(m_pending.left(end));
+            m_pending.remove(0, end + 1);
+            if (m_kind == KWin)
+                takeKWinLine(line);
+            else
+                takeMutterLine(line);
+        }
+    }
+
+    // The lines of support/kwin/windowwatch.js, which KWin prefixes with "js: ".
+    void takeKWinLine(const QString &line)
+    {
+        static const QRegularExpression event(QStringLiteral("^js: ubex-window (\\w+) (\\S+)(?: (\\S+))?$"));
+        const QRegularExpressionMatch match = event.match(line);
+        if (!match.hasMatch())
+            return;
+        const QString what = match.captured(1);
+        const QString id = match.captured(2);
+        if (what == QLatin1String("added"))
+            m_windows[id].pid = match.captured(3).toLongLong();
+        else if (what == QLatin1String("removed"))
+            m_windows.remove(id);
+        else if (what == QLatin1String("active"))
+            m_active = id;
+        else if (what == QLatin1String("attention") && m_windows.contains(id))
+            m_windows[id].attention = match.captured(3) == QLatin1String("true");
+    }
+
+    // Mutter's own debug messages (MUTTER_DEBUG=focus,startup); a window is
+    // W and a number (Mutter 48 adds its title in brackets). Every window it
+    // manages gets its start-up properties first; when it unmanages one, the
+    // focus topic says so in one of two ways, depending on whether the
+    // window had the focus.
+    void takeMutterLine(const QString &line)
+    {
+        static const QRegularExpression added(QStringLiteral("STARTUP: Applying startup props to (W\\d+)\\b"));
+        static const QRegularExpression removed(QStringLiteral("FOCUS: .*[Uu]nmanaging (?:window )?(W\\d+)\\b"));
+        static const QRegularExpression focus(QStringLiteral("FOCUS: \\* Focus --> (W\\d+|NULL)\\b"));
+        QRegularExpressionMatch match;
+        if ((match = added.match(line)).hasMatch()) {
+            if (!m_windows.contains(match.captured(1)))
+                m_windows.insert(match.captured(1), Window());
+        }
+        else if ((match = removed.match(line)).hasMatch())
+            m_windows.remove(match.captured(1));
+        else if ((match = focus.match(line)).hasMatch())
+            m_active = match.captured(1);
+    }
+
+    Kind m_kind = Unknown;
+    QFile m_log;
+    QByteArray m_pending;
+    QMap<QString, Window> m_windows;
+    QString m_active;
+};
+
+} // namespace waylandtools
+
+#endif
