@@ -123,14 +123,8 @@ desktop_env=("${session_env[@]}" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="
 
 # No service is started on demand on it, so nothing of the machine's comes along.
 start_session_bus() {
-    bus_address="unix:path=$workdir/bus"
-    dbus-daemon --nofork --config-file="$top/support/dbus/session-bus.conf" --address="$bus_address" \
-        --print-address=1 >"$state/bus-address" 2>"$workdir/bus.log" &
-    local pid=$!
-    own_process "$pid"
-    # It prints the address once it listens.
-    wait_for --while "$pid" --log "$workdir/bus.log" 10 "the session bus did not start" \
-        test -s "$state/bus-address"
+    private_session_bus "$workdir" --config-file="$top/support/dbus/session-bus.conf"
+    bus_address=$DBUS_SESSION_BUS_ADDRESS
     desktop_env+=(DBUS_SESSION_BUS_ADDRESS="$bus_address")
 }
 

@@ -47,13 +47,7 @@ export DISPLAY
 # out. A bus of its own: without one, the window manager or the first Qt
 # program on the display would autolaunch a bus that outlives the session.
 mkdir "$workdir/config" "$workdir/data" "$workdir/cache"
-dbus-daemon --session --nofork --nopidfile --address="unix:path=$workdir/bus" \
-    --print-address=3 3>"$workdir/bus-address" >"$workdir/bus.log" 2>&1 &
-bus_pid=$!
-own_process "$bus_pid"
-wait_for --while "$bus_pid" --log "$workdir/bus.log" 10 "the session bus did not start" \
-    test -s "$workdir/bus-address"
-DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$workdir/bus-address")
+private_session_bus "$workdir"
 export DBUS_SESSION_BUS_ADDRESS
 
 wm_environment=(env XDG_CONFIG_HOME="$workdir/config" XDG_DATA_HOME="$workdir/data"

@@ -102,6 +102,25 @@ wait_for() {
     return 1
 }
 
+# private_session_bus DIR [DBUS-DAEMON-OPTION...]: starts a session bus of
+# the script's own on the socket DIR/bus, waits until it listens and sets
+# (not exports) DBUS_SESSION_BUS_ADDRESS. The options choose its
+# configuration; without any, the machine's session bus configuration.
+private_session_bus() {
+    local dir=$1 pid
+    shift
+    [ $# -gt 0 ] || set -- --session
+    dbus-daemon "$@" --nofork --nopidfile --address="unix:path=$dir/bus" \
+        --print-address=3 3>"$dir/bus-address" >"$dir/bus.log" 2>&1 &
+    pid=$!
+    own_process "$pid"
+    wait_for --while "$pid" --log "$dir/bus.log" 10 "the session bus did not start" \
+        test -s "$dir/bus-address"
+    # The caller's to use or export.
+    # shellcheck disable=SC2034
+    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$dir/bus-address")
+}
+
 # stamp MESSAGE: a progress line with the seconds since the script started.
 stamp() {
     echo "== [${SECONDS}s] $*"
