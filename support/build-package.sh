@@ -2,7 +2,8 @@
 # Builds the Debian packages the distribution's way (dpkg-buildpackage -b) from
 # the committed tree, runs lintian on them and puts the .deb files into OUTDIR.
 #
-#   support/build-package.sh [--suite bookworm|trixie] [--profiles LIST] [--ref REF] [OUTDIR]
+#   support/build-package.sh [--suite bookworm|trixie] [--profiles LIST] [--ref REF]
+#                            [--version VERSION] [--vary] [OUTDIR]
 #
 # --suite     the release to build on (default bookworm): Debian 12 on this
 #             machine, or Debian 13 in an overlay of the cached root of
@@ -10,6 +11,12 @@
 # --profiles  build profiles for dpkg-buildpackage -P (comma-separated), e.g.
 #             pkg.varnel-ubex.noqt6 or nocheck
 # --ref       the commit to build (default HEAD)
+# --version   the version the packages get instead of the changelog's (its
+#             top entry is rewritten), e.g. a lower one to upgrade from
+# --vary      builds as a second, independent builder would, to show that
+#             the packages are reproducible: at another build path, with the
+#             clock a year ahead (faketime), another time zone, locale and
+#             umask
 # OUTDIR      where the .deb files go (default dist/)
 #
 # The build runs on an export of REF in a temporary directory, so that work in
@@ -24,6 +31,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 suite=bookworm
 profiles=""
 ref=HEAD
+version=""
+vary=no
 while [ $# -gt 0 ]; do
     case $1 in
         --suite)
@@ -34,6 +43,8 @@ while [ $# -gt 0 ]; do
             shift 2 ;;
         --profiles) profiles=${2:?--profiles needs a list}; shift 2 ;;
         --ref) ref=${2:?--ref needs a commit}; shift 2 ;;
+        --version) version=${2:?--version needs a version}; shift 2 ;;
+        --vary) vary=yes; shift ;;
         -*) echo "$ubex_me: unknown option $1" >&2; exit 2 ;;
         *) break ;;
     esac
@@ -48,14 +59,30 @@ if [ "$suite" = bookworm ]; then
     work=$(mktemp -d "${TMPDIR:-/tmp}/varnel-ubex-package.XXXXXX")
     remove_at_exit "$work"
 
-    git -C "$top" archive --prefix=src/ "$ref" | tar -x -C "$work"
-    cd "$work/src"
+    src=$work/src
+    if [ $vary = yes ]; then
+        src=$work/another/build-path/varnel-ubex-tool
+    fi
+    mkdir -p "$src"
+    git -C "$top" archive "$ref" | tar -x -C "$src"
+    cd "$src"
+    if [ -n "$version" ]; then
+        sed -i "1s/([^)]*)/($version)/" debian/changelog
+    fi
     dpkg-checkbuilddeps ${profiles:+"-P$profiles"}
+    build=(dpkg-buildpackage -us -uc -b ${profiles:+"-P$profiles"})
+    if [ $vary = yes ]; then
+        # What the first build had, changed: the clock (a year and a month
+        # ahead), the time zone, the locale and the umask.
+        umask 0002
+        build=(env TZ=Etc/GMT-14 LC_ALL=C faketime -f +397d "${build[@]}")
+    fi
+    echo "== ${build[*]}"
     SECONDS=0
-    dpkg-buildpackage -us -uc -b ${profiles:+"-P$profiles"}
+    "${build[@]}"
     stamp "Debian 12: the package build took ${SECONDS}s"
 
-    cd "$work"
+    cd "$(dirname "$src")"
     changes=$(ls ./*.changes)
     echo "== lintian $changes"
     # Errors fail the build; warnings, notes and pedantic findings are printed
@@ -65,7 +92,7 @@ if [ "$suite" = bookworm ]; then
     report=$(lintian --fail-on none --display-info --pedantic --show-overrides "$changes")
     printf '%s\n' "$report"
     ! grep -q '^E: ' <<<"$report" || fail "lintian reports errors"
-    built=$work
+    built=$(dirname "$src")
 else
     [ "$(id -u)" -eq 0 ] || fail "--suite trixie needs root (namespaces, chroot)"
     "$top/support/install-deps.sh" --packaging
@@ -76,11 +103,18 @@ else
     git -C "$top" archive "$ref" | tar -x -C "$debian13_run_dir/src"
     # The build dependencies and lintian go into the run's overlay, never the
     # cached root.
-    debian13_in_root_script package.sh "$profiles"
-    built=$(debian13_written /packages)
+    options=()
+    [ -n "$profiles" ] && options+=(--profiles "$profiles")
+    [ -n "$version" ] && options+=(--version "$version")
+    [ $vary = yes ] && options+=(--vary)
+    debian13_in_root_script package.sh "${options[@]}"
+    built=$(debian13_written /packages/out)
 fi
 
-rm -f "$out"/*.deb
+# The debug symbols too: they are packages of the build, and reproducible
+# like the others.
+rm -f "$out"/*.deb "$out"/*.ddeb
 cp "$built"/*.deb "$out"/
+cp "$built"/*.ddeb "$out"/ 2>/dev/null || true
 echo "== packages in $out"
-ls -l "$out"/*.deb
+ls -l "$out"/*.deb "$out"/*.ddeb 2>/dev/null

@@ -98,10 +98,13 @@ packages=(
 # the linters: clazy and clang-tidy read the build's compile_commands.json
 [ $lint = yes ] && packages+=(clazy clang-tidy shellcheck)
 
-# Only for support/build-package.sh and support/check-package.sh: the test
-# suite never needs them. debootstrap also builds the Debian 13 root of
-# support/run-tests-debian13.sh.
-[ $packaging = yes ] && packages+=(dpkg-dev debhelper fakeroot lintian desktop-file-utils debootstrap)
+# Only for the package scripts (support/build-package.sh, check-debian.sh,
+# check-package.sh): the test suite never needs them. debootstrap also builds
+# the Debian 13 root of support/run-tests-debian13.sh; faketime and diffoscope
+# are for the reproducibility check, autopkgtest and piuparts test the
+# installed packages.
+[ $packaging = yes ] && packages+=(dpkg-dev debhelper fakeroot lintian desktop-file-utils debootstrap
+                                   faketime diffoscope-minimal autopkgtest piuparts)
 
 if [ $list = yes ]; then
     printf '%s\n' "${packages[@]}"

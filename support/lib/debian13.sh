@@ -16,7 +16,7 @@
 #   debian13_run                makes the run's directory; sets debian13_run_dir,
 #                               whose src/ takes the tree to mount at /src
 #   debian13_in_root_script SCRIPT [ARG...]
-#                               runs support/debian13/SCRIPT in the run's root
+#                               runs support/in-root/SCRIPT in the run's root
 #   debian13_written PATH       where PATH of the run's root is seen from here
 
 : "${top:?debian13.sh needs top set to the top folder of the checkout}"
@@ -66,14 +66,14 @@ at_exit debian13_end_namespaces
 
 # Runs "$@" in the root $1, as the namespaces' first process.
 debian13_in_root() {
-    debian13_in_namespaces "$top/support/debian13/in-root.sh" "$@"
+    debian13_in_namespaces "$top/support/in-root/in-root.sh" "$@"
 }
 # The scripts that run in the root go in as their text: the root does not
 # see this checkout, and the tree it works on may be another commit.
 debian13_in_root_at() {
     local root=$1 script=$2
     shift 2
-    debian13_in_root "$root" /bin/bash -c "$(cat "$top/support/debian13/$script")" "${script%.sh}" "$@"
+    debian13_in_root "$root" /bin/bash -c "$(cat "$top/support/in-root/$script")" "${script%.sh}" "$@"
 }
 debian13_in_root_script() {
     debian13_in_root_at "$debian13_run_dir/root" "$@"

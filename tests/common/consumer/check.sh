@@ -1,42 +1,56 @@
 #!/usr/bin/env bash
-# Installs the build into a fresh prefix, builds a consumer against that
-# prefix alone, runs it and checks what it prints.
+# Builds a consumer against the installed library, runs it and checks what it
+# prints: against a fresh prefix that a build is installed into, or against
+# the library that the system's packages installed (the packages' own test).
 #   check.sh BUILD_DIR PACKAGE [COMPILER_FLAGS [DESIGNER_PLUGIN]]
+#   check.sh --installed PACKAGE
 # PACKAGE is the CMake package the build installs: zunt, or zunt-qt6.
 # DESIGNER_PLUGIN is where the Designer plugin installs, relative to the
 # prefix; empty when the build has none.
 set -eu
-build=$1
-package_name=$2
-flags=${3:-}
-designer_plugin=${4:-}
+if [ "$1" = --installed ]; then
+    build=""
+    package_name=$2
+    flags=""
+    designer_plugin=""
+else
+    build=$1
+    package_name=$2
+    flags=${3:-}
+    designer_plugin=${4:-}
+fi
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=../../../support/lib/common.sh
 . "$here/../../../support/lib/common.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/zunt-consumer.XXXXXX")
 remove_at_exit "$work"
 
-cmake --install "$build" --prefix "$work/prefix" >/dev/null
+if [ -n "$build" ]; then
+    prefix=$work/prefix
+    cmake --install "$build" --prefix "$prefix" >/dev/null
+else
+    prefix=/usr
+fi
 # The Qt 6 build installs beside the Qt 5 one, under names of its own.
 case $package_name in
     zunt) headers=include/zunt ;;
     *) headers=include/$package_name/zunt ;;
 esac
-[ -f "$work/prefix/$headers/zunt.h" ] || { echo "no $headers/zunt.h installed" >&2; exit 1; }
-[ -n "$(find "$work/prefix" -name "lib$package_name.a")" ] || { echo "no lib$package_name.a installed" >&2; exit 1; }
-if [ -n "$designer_plugin" ] && [ ! -f "$work/prefix/$designer_plugin" ]; then
+[ -f "$prefix/$headers/zunt.h" ] || { echo "no $headers/zunt.h installed" >&2; exit 1; }
+[ -n "$(find "$prefix" -name "lib$package_name.a")" ] || { echo "no lib$package_name.a installed" >&2; exit 1; }
+if [ -n "$designer_plugin" ] && [ ! -f "$prefix/$designer_plugin" ]; then
     echo "no Designer plugin at $designer_plugin" >&2
     exit 1
 fi
 # The package asks its users for what they need and no more: Qt's bus module
 # is the tool's business, not the library's.
-mapfile -t package < <(find "$work/prefix" -path "*/cmake/$package_name/*.cmake")
+mapfile -t package < <(find "$prefix" -path "*/cmake/$package_name/*.cmake")
 [ ${#package[@]} -gt 0 ] || { echo "no CMake package installed" >&2; exit 1; }
 if grep -l 'DBus' "${package[@]}"; then
     echo "the installed package asks for Qt DBus" >&2
     exit 1
 fi
-cmake -S "$here" -B "$work/build" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" -DZUNT_PACKAGE="$package_name" \
+cmake -S "$here" -B "$work/build" -G Ninja ${build:+-DCMAKE_PREFIX_PATH="$prefix"} -DZUNT_PACKAGE="$package_name" \
     -DZUNT_FORM_DIR="$here/../../designer/form" \
     -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >/dev/null
 cmake --build "$work/build" >/dev/null
@@ -55,7 +69,7 @@ expect 'points 0'
 
 # The same library for programs built without CMake: the pkg-config file
 # alone gives the compiler and the static link what they need.
-pc=$(find "$work/prefix" -path "*/pkgconfig/$package_name.pc")
+pc=$(find "$prefix" -path "*/pkgconfig/$package_name.pc")
 [ -n "$pc" ] || { echo "no pkgconfig/$package_name.pc installed" >&2; exit 1; }
 pc_flags=$(PKG_CONFIG_PATH="$(dirname "$pc")" pkg-config --cflags --libs --static "$package_name")
 # shellcheck disable=SC2086 # the flags are words

@@ -1,0 +1,221 @@
+#!/usr/bin/env bash
+# Debian's own checks of the packages on one release, from the committed tree:
+#   1. build      the packages as Debian builds them (support/build-package.sh):
+#                 the test suite at build time, then lintian
+#   2. repro      a second build of the same source as another builder would
+#                 make it (--vary, without the tests): every package has to be
+#                 bit-identical to the first build's, or diffoscope shows how
+#                 they differ and the check fails
+#   3. previous   the packages of the previous version (see --previous), built
+#                 without the tests, for 5 and 6
+#   4. autopkgtest  debian/tests against the packages, on a minimal system of
+#                 the release (autopkgtest-virt-unshare)
+#   5. piuparts   install, remove and purge of each binary package, and an
+#                 upgrade from the previous version, with nothing left behind
+#   6. running    the tool while it runs: an upgrade leaves the running
+#                 instance working and the next start hands over to it;
+#                 removing the package under it removes nothing of the user's
+#
+#   support/check-debian.sh [--suite bookworm|trixie] [--previous REF] [--no-repro]
+#                           [--profiles LIST] [OUTDIR]
+#
+# --suite     the release (default bookworm); trixie builds in the cached
+#             Debian 13 root of support/run-tests-debian13.sh
+# --previous  the commit whose packages are the previous version (default: the
+#             parent of the last commit that changed debian/; HEAD itself
+#             where that cannot be found, as in a shallow clone). Its packages
+#             get a version below this tree's where theirs is not lower.
+# --no-repro  leaves out 2
+# --profiles  build profiles for the first build (1), e.g.
+#             pkg.varnel-ubex.alltests
+# OUTDIR      keeps the packages and the logs (default dist/check-debian-SUITE)
+#
+# Needs root (namespaces, chroot, piuparts) and the Debian mirror. The
+# minimal systems are cached as the Debian 13 root is: see lib/minbase.sh.
+set -eu
+top=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source-path=SCRIPTDIR source=lib/common.sh
+. "$top/support/lib/common.sh"
+[ "$(id -u)" -eq 0 ] || fail "needs root (namespaces, chroot, piuparts)"
+
+suite=bookworm
+previous=""
+repro=yes
+profiles=""
+while [ $# -gt 0 ]; do
+    case $1 in
+        --suite)
+            case ${2:-} in
+                bookworm | trixie) suite=$2 ;;
+                *) echo "$ubex_me: --suite takes bookworm or trixie" >&2; exit 2 ;;
+            esac
+            shift 2 ;;
+        --previous) previous=${2:?--previous needs a commit}; shift 2 ;;
+        --no-repro) repro=no; shift ;;
+        --profiles) profiles=${2:?--profiles needs a list}; shift 2 ;;
+        -*) echo "$ubex_me: unknown option $1" >&2; exit 2 ;;
+        *) break ;;
+    esac
+done
+out=${1:-$top/dist/check-debian-$suite}
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+
+"$top/support/install-deps.sh" --packaging
+# shellcheck source-path=SCRIPTDIR source=lib/minbase.sh
+. "$top/support/lib/minbase.sh"
+
+results=()
+step() {
+    local name=$1 status=0
+    shift
+    stamp "== $suite: $name"
+    SECONDS=0
+    "$@" || status=$?
+    if [ $status -eq 0 ]; then
+        results+=("$suite $name: passed (${SECONDS}s)")
+    else
+        results+=("$suite $name: FAILED (${SECONDS}s)")
+        printf '%s\n' "${results[@]}"
+        fail "$suite $name failed"
+    fi
+}
+
+version=$(git -C "$top" show HEAD:debian/changelog | dpkg-parsechangelog -l- -S Version)
+
+# 1
+build() {
+    "$top/support/build-package.sh" --suite "$suite" ${profiles:+--profiles "$profiles"} "$out/packages"
+}
+
+# 2
+compare_builds() {
+    local second=$out/second-build deb differ=()
+    "$top/support/build-package.sh" --suite "$suite" --profiles nocheck --vary "$second"
+    for deb in "$out/packages"/*.deb "$out/packages"/*.ddeb; do
+        [ -e "$deb" ] || continue
+        if [ ! -e "$second/${deb##*/}" ]; then
+            echo "the second build has no ${deb##*/}" >&2
+            differ+=("${deb##*/}")
+        elif ! cmp -s "$deb" "$second/${deb##*/}"; then
+            differ+=("${deb##*/}")
+            echo "== diffoscope ${deb##*/}"
+            diffoscope --text - --max-report-size 200000 "$deb" "$second/${deb##*/}" || true
+        fi
+    done
+    if [ ${#differ[@]} -gt 0 ]; then
+        echo "not reproducible: ${differ[*]}" >&2
+        return 1
+    fi
+    echo "reproducible: every package of the two builds is bit-identical"
+    (cd "$out/packages" && sha256sum -- *.deb *.ddeb 2>/dev/null)
+}
+
+# 3
+build_previous() {
+    local ref=$previous last old_version
+    if [ -z "$ref" ]; then
+        last=$(git -C "$top" log -1 --format=%H HEAD -- debian)
+        ref=$(git -C "$top" rev-parse -q --verify "$last^{commit}^" 2>/dev/null || true)
+        if [ -z "$ref" ] || ! git -C "$top" cat-file -e "$ref:debian/changelog" 2>/dev/null; then
+            echo "no commit before the last change to debian/ here: HEAD stands in for the previous version"
+            ref=HEAD
+        fi
+    fi
+    old_version=$(git -C "$top" show "$ref:debian/changelog" | dpkg-parsechangelog -l- -S Version)
+    if dpkg --compare-versions "$old_version" ge "$version"; then
+        old_version=$version~prev
+    fi
+    echo "previous version: $(git -C "$top" log -1 --format='%h %s' "$ref") as $old_version"
+    "$top/support/build-package.sh" --suite "$suite" --profiles nocheck --ref "$ref" --version "$old_version" \
+        "$out/previous"
+    # An apt repository of them, for piuparts to install from.
+    rm -rf "$out/previous-repo"
+    mkdir "$out/previous-repo"
+    cp "$out/previous"/*.deb "$out/previous-repo/"
+    (cd "$out/previous-repo" && dpkg-scanpackages -m . >Packages)
+}
+
+# 4
+run_autopkgtest() {
+    local src=$out/autopkgtest-src status=0 name result expected
+    rm -rf "$src" "$out/autopkgtest" "$out/autopkgtest-summary"
+    mkdir -p "$src"
+    git -C "$top" archive HEAD | tar -x -C "$src"
+    autopkgtest --no-built-binaries --output-dir "$out/autopkgtest" --summary-file "$out/autopkgtest-summary" \
+        "$out/packages"/*.deb "$src/" -- unshare --release "$suite" --tarball "$minbase_tarball" || status=$?
+    cat "$out/autopkgtest-summary" 2>/dev/null || true
+    # 0: all passed; 2: some were skipped, which only the Qt 6 ones may be,
+    # and only where the release builds no Qt 6 flavour.
+    [ $status -eq 0 ] || [ $status -eq 2 ] || return 1
+    expected=$(sed -n -e 's/^Features: *test-name=//p' -e 's/^Tests: *//p' "$src/debian/tests/control" | sort)
+    [ "$(cut -d' ' -f1 "$out/autopkgtest-summary" | sort)" = "$expected" ] \
+        || { echo "autopkgtest did not report every test of debian/tests/control" >&2; return 1; }
+    while read -r name result _; do
+        case $suite:$name:$result in
+            *:PASS) ;;
+            bookworm:*-qt6:SKIP) ;;
+            *) echo "$name: $result" >&2; return 1 ;;
+        esac
+    done <"$out/autopkgtest-summary"
+}
+
+# 5
+run_piuparts() {
+    local options=() line deb name debs=()
+    # The release with its updates, as the minimal system has it, and the
+    # previous version's packages to upgrade from.
+    options=(--basetgz "$minbase_tarball" --distribution "$suite" --mirror "$minbase_mirror main")
+    while IFS= read -r line; do
+        options+=(--extra-repo "$line")
+    done < <(tail -n +2 <<<"$minbase_sources")
+    options+=(--extra-repo "deb [trusted=yes] file://$out/previous-repo ./" --bindmount "$out/previous-repo")
+    rm -rf "$out/piuparts"
+    mkdir -p "$out/piuparts"
+    for deb in "$out/packages"/*.deb; do
+        name=${deb##*/}
+        name=${name%%_*}
+        debs+=("$deb")
+        piuparts "${options[@]}" --log-file "$out/piuparts/$name.log" "$deb" >/dev/null \
+            || { tail -n 60 "$out/piuparts/$name.log" >&2; return 1; }
+        piuparts_verdict "$out/piuparts/$name.log" || return 1
+    done
+    # And all of them on one system: the flavours install side by side.
+    piuparts "${options[@]}" --log-file "$out/piuparts/all.log" "${debs[@]}" >/dev/null \
+        || { tail -n 60 "$out/piuparts/all.log" >&2; return 1; }
+    piuparts_verdict "$out/piuparts/all.log"
+}
+# Each run has to have done its upgrade test, not skipped it.
+piuparts_verdict() {
+    grep -q 'PASS: All tests' "$1" || { tail -n 60 "$1" >&2; return 1; }
+    if ! grep -q 'upgrade' "$1"; then
+        echo "${1##*/}: no upgrade from the previous version" >&2
+        return 1
+    fi
+    echo "${1##*/}: $(grep -c '' "$1") lines, passed"
+}
+
+# 6
+running_tool() {
+    local run
+    run=$(mktemp -d /var/tmp/varnel-ubex-running.XXXXXX)
+    remove_at_exit "$run"
+    mkdir -m 755 "$run/root" "$run/src"
+    tar -C "$run/root" -xzf "$minbase_tarball"
+    cp -a "$out/packages" "$out/previous" "$run/src/"
+    ROOT_SRC=$run/src unshare --mount --propagation private --pid --fork --kill-child -- \
+        "$top/support/in-root/in-root.sh" "$run/root" \
+        /bin/bash -c "$(cat "$top/support/in-root/running-tool.sh")" running-tool
+}
+
+step build build
+if [ $repro = yes ]; then
+    step reproducible compare_builds
+fi
+step previous build_previous
+minbase_tarball "$suite"
+step autopkgtest run_autopkgtest
+step piuparts run_piuparts
+step running-tool running_tool
+
+printf '%s\n' "${results[@]}"

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# In the Debian 13 root, with the tree to package at /src: installs what the
+# package build needs (its build dependencies, with the profiles, and
+# lintian), builds the packages the distribution's way and runs lintian on
+# them, as support/build-package.sh does on Debian 12. The packages and the
+# .changes stay in /packages.
+#   package.sh [--profiles LIST] [--version VERSION] [--vary]
+# The options are those of support/build-package.sh.
+set -eu
+profiles=""
+version=""
+vary=no
+while [ $# -gt 0 ]; do
+    case $1 in
+        --profiles) profiles=$2; shift 2 ;;
+        --version) version=$2; shift 2 ;;
+        --vary) vary=yes; shift ;;
+        *) echo "package.sh: unknown option $1" >&2; exit 2 ;;
+    esac
+done
+
+src=/packages/src
+if [ $vary = yes ]; then
+    src=/packages/another/build-path/varnel-ubex-tool
+fi
+mkdir -p "$(dirname "$src")"
+cp -a /src "$src"
+cd "$src"
+if [ -n "$version" ]; then
+    sed -i "1s/([^)]*)/($version)/" debian/changelog
+fi
+echo "== Debian 13: build dependencies${profiles:+ (profiles $profiles)}"
+apt-get update -qq
+extra=(lintian fakeroot)
+[ $vary = yes ] && extra+=(faketime)
+apt-get install -y -qq --no-install-recommends "${extra[@]}" >/dev/null
+apt-get build-dep -y -qq --no-install-recommends ${profiles:+-P "$profiles"} . >/dev/null
+
+build=(dpkg-buildpackage -us -uc -b ${profiles:+"-P$profiles"})
+if [ $vary = yes ]; then
+    # What the first build had, changed: the clock (a year and a month
+    # ahead), the time zone, the locale and the umask.
+    umask 0002
+    build=(env TZ=Etc/GMT-14 LC_ALL=C faketime -f +397d "${build[@]}")
+fi
+echo "== Debian 13: ${build[*]}"
+SECONDS=0
+"${build[@]}"
+echo "== Debian 13: the package build took ${SECONDS}s"
+cd "$(dirname "$src")"
+changes=$(ls ./*.changes)
+echo "== Debian 13: lintian $changes"
+# As on Debian 12: everything printed, errors that are not overridden fail.
+report=$(lintian --fail-on none --display-info --pedantic --show-overrides "$changes")
+printf '%s\n' "$report"
+if grep -q '^E: ' <<<"$report"; then
+    echo "package.sh: lintian reports errors" >&2
+    exit 1
+fi
+mkdir -p /packages/out
+cp ./*.deb /packages/out/
+cp ./*.ddeb /packages/out/ 2>/dev/null || true

@@ -1,0 +1,64 @@
+# shellcheck shell=bash
+# Sourced (after common.sh) by support/check-debian.sh: the minimal systems
+# that the packages are installed on. One tarball of each release, made by
+# debootstrap --variant=minbase and kept under $UBEX_CACHE_DIR (default
+# /var/cache/varnel-ubex), keyed by the release and its sources; piuparts and
+# autopkgtest take it as their base, and never write it. A tarball of a
+# release whose key changed is replaced; those of the other release stay.
+# MIRROR overrides the Debian mirror taken from this machine's apt sources.
+#
+#   minbase_tarball SUITE      finds or makes the tarball; sets minbase_tarball
+#                              minbase_sources (its sources.list) and
+#                              minbase_mirror
+
+: "${top:?minbase.sh needs top set to the top folder of the checkout}"
+# shellcheck source-path=SCRIPTDIR source=../debian-mirror.sh
+. "$top/support/debian-mirror.sh"
+
+minbase_cache=${UBEX_CACHE_DIR:-/var/cache/varnel-ubex}
+minbase_tarball=""
+minbase_sources=""
+minbase_mirror=""
+
+minbase_tarball() {
+    local suite=$1 mirror key building
+    mirror=${MIRROR:-$(find_mirror | head -n 1)}
+    [ -n "$mirror" ] || fail "no bookworm mirror in /etc/apt; set MIRROR"
+    # shellcheck disable=SC2034  # read by the scripts that source this
+    minbase_mirror=$mirror
+    # The release with its updates and, where the mirror's layout tells where
+    # they are, its security updates: what a Debian system has.
+    minbase_sources="deb $mirror $suite main
+deb $mirror $suite-updates main"
+    case $mirror in
+        */debian | */debian/) minbase_sources+="
+deb ${mirror%/}-security $suite-security main" ;;
+    esac
+    key=$(printf 'debootstrap --variant=minbase %s\n%s\n' "$suite" "$minbase_sources" | sha256sum | cut -c1-16)
+    minbase_tarball=$minbase_cache/minbase-$suite-$key.tar.gz
+    mkdir -p "$minbase_cache"
+
+    # Users share a tarball; making one takes the lock alone.
+    exec 6>"$minbase_cache/minbase-$suite.lock"
+    flock -s 6
+    [ -f "$minbase_tarball" ] && { stamp "minimal $suite: $minbase_tarball"; return 0; }
+    flock -x 6
+    if [ ! -f "$minbase_tarball" ]; then
+        building=$(mktemp -d "$minbase_cache/building-minbase.XXXXXX")
+        remove_at_exit "$building"
+        stamp "debootstrap --variant=minbase $suite from $mirror"
+        # In namespaces of its own, so that the mounts debootstrap makes end
+        # with it whatever way it ends.
+        unshare --mount --propagation private --pid --fork --kill-child -- \
+            debootstrap --variant=minbase "$suite" "$building/root" "$mirror" \
+            >"$building/debootstrap.log" 2>&1 || { tail -n 30 "$building/debootstrap.log" >&2; exit 1; }
+        printf '%s\n' "$minbase_sources" >"$building/root/etc/apt/sources.list"
+        rm -rf "$building/root/var/cache/apt/archives/"*.deb "$building/root/var/lib/apt/lists/"*_*
+        tar -C "$building/root" --numeric-owner -czf "$building/root.tar.gz" .
+        rm -f "$minbase_cache/minbase-$suite"-*.tar.gz
+        mv "$building/root.tar.gz" "$minbase_tarball"
+        remove_tree "$building"
+    fi
+    flock -s 6
+    stamp "minimal $suite: $minbase_tarball"
+}
