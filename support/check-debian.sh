@@ -1,20 +1,24 @@
 #!/usr/bin/env bash
 # Debian's own checks of the packages on one release, from the committed tree:
-#   1. build      the packages as Debian builds them (support/build-package.sh):
+#   build         the packages as Debian builds them (support/build-package.sh):
 #                 the test suite at build time, then lintian
-#   2. repro      a second build of the same source as another builder would
+#   previous      the packages of the previous version (see --previous), built
+#                 without the tests, for the two installation checks below
+#   autopkgtest   debian/tests against the packages, on a minimal system of
+#                 the release (autopkgtest-virt-unshare)
+#   piuparts      install, remove and purge of each binary package alone, then
+#                 of all of them together with an upgrade from the previous
+#                 version; nothing may be left behind
+#   reproducible  a second build of the same source as another builder would
 #                 make it (--vary, without the tests): every package has to be
 #                 bit-identical to the first build's, or diffoscope shows how
 #                 they differ and the check fails
-#   3. previous   the packages of the previous version (see --previous), built
-#                 without the tests, for 5 and 6
-#   4. autopkgtest  debian/tests against the packages, on a minimal system of
-#                 the release (autopkgtest-virt-unshare)
-#   5. piuparts   install, remove and purge of each binary package, and an
-#                 upgrade from the previous version, with nothing left behind
-#   6. running    the tool while it runs: an upgrade leaves the running
-#                 instance working and the next start hands over to it;
-#                 removing the package under it removes nothing of the user's
+#   running-tool  the tool while it runs: an upgrade from the previous version
+#                 leaves the running instance working and the next start hands
+#                 over to it; removing the package under it removes nothing of
+#                 the user's
+# autopkgtest and piuparts run in the background from the end of "previous"
+# on, beside the other steps.
 #
 #   support/check-debian.sh [--suite bookworm|trixie] [--previous REF] [--no-repro]
 #                           [--profiles LIST] [OUTDIR]
@@ -25,8 +29,8 @@
 #             parent of the last commit that changed debian/; HEAD itself
 #             where that cannot be found, as in a shallow clone). Its packages
 #             get a version below this tree's where theirs is not lower.
-# --no-repro  leaves out 2
-# --profiles  build profiles for the first build (1), e.g.
+# --no-repro  leaves out "reproducible"
+# --profiles  build profiles for "build", e.g.
 #             pkg.varnel-ubex.alltests
 # OUTDIR      keeps the packages and the logs (default dist/check-debian-SUITE)
 #
@@ -66,29 +70,71 @@ out=$(cd "$out" && pwd)
 . "$top/support/lib/minbase.sh"
 
 results=()
+record() {
+    local name=$1 status=$2 seconds=$3
+    if [ "$status" -eq 0 ]; then
+        results+=("$suite $name: passed (${seconds}s)")
+    else
+        results+=("$suite $name: FAILED (${seconds}s)")
+        printf '%s\n' "${results[@]}"
+        fail "$suite $name failed"
+    fi
+}
+# step NAME FUNCTION: runs FUNCTION now.
 step() {
     local name=$1 status=0
     shift
     stamp "== $suite: $name"
     SECONDS=0
     "$@" || status=$?
-    if [ $status -eq 0 ]; then
-        results+=("$suite $name: passed (${SECONDS}s)")
+    record "$name" $status $SECONDS
+}
+# started NAME FUNCTION: runs FUNCTION while the script goes on, with its
+# output in OUTDIR/NAME.log; finished NAME waits for it. The installation
+# tests wait on dpkg and the mirror more than on the processors, so they run
+# beside the builds.
+declare -A started_pids
+started() {
+    local name=$1
+    shift
+    stamp "== $suite: $name (in the background, log in $out/$name.log)"
+    (
+        SECONDS=0
+        status=0
+        "$@" >"$out/$name.log" 2>&1 || status=$?
+        echo "$status $SECONDS" >"$out/$name.status"
+    ) &
+    started_pids[$name]=$!
+    own_process "${started_pids[$name]}"
+}
+finished() {
+    local name=$1 status seconds
+    wait "${started_pids[$name]}" || true
+    read -r status seconds <"$out/$name.status" || { status=1; seconds=0; }
+    stamp "== $suite: $name (ended with status $status; the end of its log:)"
+    if [ "$status" -eq 0 ]; then
+        tail -n 25 "$out/$name.log"
     else
-        results+=("$suite $name: FAILED (${SECONDS}s)")
-        printf '%s\n' "${results[@]}"
-        fail "$suite $name failed"
+        tail -n 200 "$out/$name.log"
     fi
+    record "$name" "$status" "$seconds"
 }
 
 version=$(git -C "$top" show HEAD:debian/changelog | dpkg-parsechangelog -l- -S Version)
 
-# 1
+# The packages to install: the build's, without its debug symbols (Debian 12
+# names them .deb too).
+installable() {
+    local deb
+    for deb in "$1"/*.deb; do
+        case $deb in *-dbgsym_*) ;; *) printf '%s\n' "$deb" ;; esac
+    done
+}
+
 build() {
     "$top/support/build-package.sh" --suite "$suite" ${profiles:+--profiles "$profiles"} "$out/packages"
 }
 
-# 2
 compare_builds() {
     local second=$out/second-build deb differ=()
     "$top/support/build-package.sh" --suite "$suite" --profiles nocheck --vary "$second"
@@ -111,7 +157,6 @@ compare_builds() {
     (cd "$out/packages" && sha256sum -- *.deb *.ddeb 2>/dev/null)
 }
 
-# 3
 build_previous() {
     local ref=$previous last old_version
     if [ -z "$ref" ]; then
@@ -132,18 +177,35 @@ build_previous() {
     # An apt repository of them, for piuparts to install from.
     rm -rf "$out/previous-repo"
     mkdir "$out/previous-repo"
-    cp "$out/previous"/*.deb "$out/previous-repo/"
+    installable "$out/previous" | xargs cp -t "$out/previous-repo/"
     (cd "$out/previous-repo" && dpkg-scanpackages -m . >Packages)
 }
 
-# 4
+# autopkgtest-virt-unshare maps the testbed's users onto root's subordinate
+# ids, as sbuild's unshare mode does: root gets a range where it has none,
+# after every range already given out.
+subordinate_ids() {
+    local file range
+    for file in /etc/subuid /etc/subgid; do
+        touch "$file"
+        if ! grep -q '^root:' "$file"; then
+            range=$(awk -F: 'BEGIN { next_free = 100000 }
+                             $2 + $3 > next_free { next_free = $2 + $3 }
+                             END { print next_free ":65536" }' "$file")
+            echo "root:$range" >>"$file"
+            echo "$file: $(grep '^root:' "$file")"
+        fi
+    done
+}
+
 run_autopkgtest() {
-    local src=$out/autopkgtest-src status=0 name result expected
+    local src=$out/autopkgtest-src status=0 name result expected debs
     rm -rf "$src" "$out/autopkgtest" "$out/autopkgtest-summary"
     mkdir -p "$src"
     git -C "$top" archive HEAD | tar -x -C "$src"
-    autopkgtest --no-built-binaries --output-dir "$out/autopkgtest" --summary-file "$out/autopkgtest-summary" \
-        "$out/packages"/*.deb "$src/" -- unshare --release "$suite" --tarball "$minbase_tarball" || status=$?
+    mapfile -t debs < <(installable "$out/packages")
+    autopkgtest --apt-upgrade --no-built-binaries --output-dir "$out/autopkgtest" --summary-file "$out/autopkgtest-summary" \
+        "${debs[@]}" "$src/" -- unshare --release "$suite" --tarball "$minbase_tarball" || status=$?
     cat "$out/autopkgtest-summary" 2>/dev/null || true
     # 0: all passed; 2: some were skipped, which only the Qt 6 ones may be,
     # and only where the release builds no Qt 6 flavour.
@@ -160,7 +222,6 @@ run_autopkgtest() {
     done <"$out/autopkgtest-summary"
 }
 
-# 5
 run_piuparts() {
     local options=() line deb name debs=()
     # The release with its updates, as the minimal system has it, and the
@@ -172,30 +233,31 @@ run_piuparts() {
     options+=(--extra-repo "deb [trusted=yes] file://$out/previous-repo ./" --bindmount "$out/previous-repo")
     rm -rf "$out/piuparts"
     mkdir -p "$out/piuparts"
-    for deb in "$out/packages"/*.deb; do
+    for deb in $(installable "$out/packages"); do
         name=${deb##*/}
         name=${name%%_*}
         debs+=("$deb")
-        piuparts "${options[@]}" --log-file "$out/piuparts/$name.log" "$deb" >/dev/null \
-            || { tail -n 60 "$out/piuparts/$name.log" >&2; return 1; }
-        piuparts_verdict "$out/piuparts/$name.log" || return 1
+        piuparts "${options[@]}" --no-upgrade-test --log-file "$out/piuparts/$name.log" "$deb" >/dev/null \
+            || { tail -n 60 "$out/piuparts/$name.log"; return 1; }
+        piuparts_verdict "$out/piuparts/$name.log" 'PASS: Installation and purging test.' || return 1
     done
-    # And all of them on one system: the flavours install side by side.
+    # All of them on one system, the two flavours side by side, and their
+    # upgrade from the previous version.
     piuparts "${options[@]}" --log-file "$out/piuparts/all.log" "${debs[@]}" >/dev/null \
-        || { tail -n 60 "$out/piuparts/all.log" >&2; return 1; }
-    piuparts_verdict "$out/piuparts/all.log"
+        || { tail -n 60 "$out/piuparts/all.log"; return 1; }
+    piuparts_verdict "$out/piuparts/all.log" 'PASS: Installation, upgrade and purging tests.'
 }
-# Each run has to have done its upgrade test, not skipped it.
+# piuparts_verdict LOG LINE: the run passed with LINE in its log, so that a
+# test it skipped (an upgrade with nothing to upgrade from) does not pass.
 piuparts_verdict() {
-    grep -q 'PASS: All tests' "$1" || { tail -n 60 "$1" >&2; return 1; }
-    if ! grep -q 'upgrade' "$1"; then
-        echo "${1##*/}: no upgrade from the previous version" >&2
+    if ! grep -qF "PASS: All tests." "$1" || ! grep -qF "$2" "$1"; then
+        tail -n 60 "$1"
+        echo "${1##*/}: no \"$2\"" >&2
         return 1
     fi
-    echo "${1##*/}: $(grep -c '' "$1") lines, passed"
+    echo "${1##*/}: $2"
 }
 
-# 6
 running_tool() {
     local run
     run=$(mktemp -d /var/tmp/varnel-ubex-running.XXXXXX)
@@ -208,14 +270,18 @@ running_tool() {
         /bin/bash -c "$(cat "$top/support/in-root/running-tool.sh")" running-tool
 }
 
+rm -f "$out"/*.log "$out"/*.status
 step build build
+step previous build_previous
+minbase_tarball "$suite"
+subordinate_ids
+started autopkgtest run_autopkgtest
+started piuparts run_piuparts
 if [ $repro = yes ]; then
     step reproducible compare_builds
 fi
-step previous build_previous
-minbase_tarball "$suite"
-step autopkgtest run_autopkgtest
-step piuparts run_piuparts
 step running-tool running_tool
+finished autopkgtest
+finished piuparts
 
 printf '%s\n' "${results[@]}"

@@ -104,7 +104,7 @@ packages=(
 # are for the reproducibility check, autopkgtest and piuparts test the
 # installed packages.
 [ $packaging = yes ] && packages+=(dpkg-dev debhelper fakeroot lintian desktop-file-utils debootstrap
-                                   faketime diffoscope-minimal autopkgtest piuparts)
+                                   faketime diffoscope-minimal autopkgtest uidmap piuparts)
 
 if [ $list = yes ]; then
     printf '%s\n' "${packages[@]}"

@@ -20,6 +20,10 @@ minbase_tarball=""
 minbase_sources=""
 minbase_mirror=""
 
+# These systems live for one test: dpkg need not sync every file it unpacks
+# (as in the chroots that Debian's build and test tools make).
+minbase_dpkg_config=force-unsafe-io
+
 minbase_tarball() {
     local suite=$1 mirror key building
     mirror=${MIRROR:-$(find_mirror | head -n 1)}
@@ -34,7 +38,8 @@ deb $mirror $suite-updates main"
         */debian | */debian/) minbase_sources+="
 deb ${mirror%/}-security $suite-security main" ;;
     esac
-    key=$(printf 'debootstrap --variant=minbase %s\n%s\n' "$suite" "$minbase_sources" | sha256sum | cut -c1-16)
+    key=$(printf 'debootstrap --variant=minbase %s\n%s\n%s\n' "$suite" "$minbase_sources" "$minbase_dpkg_config" \
+        | sha256sum | cut -c1-16)
     minbase_tarball=$minbase_cache/minbase-$suite-$key.tar.gz
     mkdir -p "$minbase_cache"
 
@@ -53,6 +58,7 @@ deb ${mirror%/}-security $suite-security main" ;;
             debootstrap --variant=minbase "$suite" "$building/root" "$mirror" \
             >"$building/debootstrap.log" 2>&1 || { tail -n 30 "$building/debootstrap.log" >&2; exit 1; }
         printf '%s\n' "$minbase_sources" >"$building/root/etc/apt/sources.list"
+        printf '%s\n' "$minbase_dpkg_config" >"$building/root/etc/dpkg/dpkg.cfg.d/varnel-ubex-checks"
         rm -rf "$building/root/var/cache/apt/archives/"*.deb "$building/root/var/lib/apt/lists/"*_*
         tar -C "$building/root" --numeric-owner -czf "$building/root.tar.gz" .
         rm -f "$minbase_cache/minbase-$suite"-*.tar.gz
