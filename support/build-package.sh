@@ -117,4 +117,5 @@ rm -f "$out"/*.deb "$out"/*.ddeb
 cp "$built"/*.deb "$out"/
 cp "$built"/*.ddeb "$out"/ 2>/dev/null || true
 echo "== packages in $out"
-ls -l "$out"/*.deb "$out"/*.ddeb 2>/dev/null
+ls -l "$out"/*.deb
+ls -l "$out"/*.ddeb 2>/dev/null || true
