@@ -82,12 +82,11 @@ record() {
 }
 # step NAME FUNCTION: runs FUNCTION now.
 step() {
-    local name=$1 status=0
+    local name=$1 status=0 start=$EPOCHSECONDS
     shift
     stamp "== $suite: $name"
-    SECONDS=0
     "$@" || status=$?
-    record "$name" $status $SECONDS
+    record "$name" $status $((EPOCHSECONDS - start))
 }
 # started NAME FUNCTION: runs FUNCTION while the script goes on, with its
 # output in OUTDIR/NAME.log; finished NAME waits for it. The installation
@@ -99,10 +98,10 @@ started() {
     shift
     stamp "== $suite: $name (in the background, log in $out/$name.log)"
     (
-        SECONDS=0
+        start=$EPOCHSECONDS
         status=0
         "$@" >"$out/$name.log" 2>&1 || status=$?
-        echo "$status $SECONDS" >"$out/$name.status"
+        echo "$status $((EPOCHSECONDS - start))" >"$out/$name.status"
     ) &
     started_pids[$name]=$!
     own_process "${started_pids[$name]}"
