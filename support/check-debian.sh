@@ -104,8 +104,27 @@ started() {
         echo "$status $((EPOCHSECONDS - start))" >"$out/$name.status"
     ) &
     started_pids[$name]=$!
-    own_process "${started_pids[$name]}"
 }
+# At exit, whatever way it comes, what is still running of them ends with
+# everything it started: children first, so that none is left to init.
+descendants() {
+    local child
+    # shellcheck disable=SC2013  # the file is a list of process ids
+    for child in $(cat /proc/"$1"/task/*/children 2>/dev/null); do
+        descendants "$child"
+        echo "$child"
+    done
+}
+end_started() {
+    local pid
+    for pid in "${started_pids[@]}"; do
+        kill -0 "$pid" 2>/dev/null || continue
+        # shellcheck disable=SC2046  # a list of process ids
+        kill $(descendants "$pid") "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+}
+at_exit end_started
 finished() {
     local name=$1 status seconds
     wait "${started_pids[$name]}" || true
