@@ -172,7 +172,7 @@ compare_builds() {
         return 1
     fi
     echo "reproducible: every package of the two builds is bit-identical"
-    (cd "$out/packages" && sha256sum -- *.deb *.ddeb 2>/dev/null)
+    (cd "$out/packages" && shopt -s nullglob && sha256sum -- *.deb *.ddeb)
 }
 
 build_previous() {
