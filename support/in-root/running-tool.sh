@@ -33,33 +33,31 @@ apt-get install -y -qq --no-install-recommends xvfb xauth openbox x11-utils xdot
 apt-get install -y -qq /src/previous/varnel-ubex-tool_*.deb >/dev/null
 old=$(installed_version)
 
-useradd --create-home --uid 4711 --shell /bin/bash operator
-home=/home/operator
+useradd --create-home --uid 4711 --shell /bin/bash ubex-admin
+home=/home/ubex-admin
 runtime=/run/user/4711
 mkdir -p /run/user
 mkdir -m 700 "$runtime"
-chown operator:operator "$runtime"
+chown ubex-admin:ubex-admin "$runtime"
 # Files of the user's that no package may touch, beside those the tool and
 # the session make: its single-instance socket, its settings.
 mkdir -p "$home/Documents" "$home/.config"
 echo "notes" >"$home/Documents/notes.txt"
 echo "[General]" >"$home/.config/other-program.conf"
-chown -R operator:operator "$home"
+chown -R ubex-admin:ubex-admin "$home"
 
-# The user's processes, started straight from here (setpriv execs), so that
-# each PID is the process itself.
-as_user() {
-    setpriv --reuid=operator --regid=operator --init-groups --reset-env \
-        env HOME="$home" USER=operator XDG_RUNTIME_DIR="$runtime" DISPLAY=:7 QT_QPA_PLATFORM=xcb LANG=C.UTF-8 "$@"
-}
+# The user's processes, started straight from here (setpriv and env exec),
+# so that the PID of one started in the background is the process itself.
+as_user=(setpriv --reuid=ubex-admin --regid=ubex-admin --init-groups --reset-env
+         env HOME="$home" USER=ubex-admin XDG_RUNTIME_DIR="$runtime" DISPLAY=:7 QT_QPA_PLATFORM=xcb LANG=C.UTF-8)
 Xvfb :7 -nolisten tcp -screen 0 1280x800x24 >/tmp/running-tool.xvfb.log 2>&1 &
 x_up() { xdpyinfo -display :7 >/dev/null 2>&1; }
 wait_for 30 x_up || fail "Xvfb did not start"
-as_user openbox >/tmp/running-tool.openbox.log 2>&1 &
+"${as_user[@]}" openbox >/tmp/running-tool.openbox.log 2>&1 &
 wm_running() { DISPLAY=:7 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 wait_for 30 wm_running || fail "openbox did not start"
 
-as_user varnel-ubex-tool >/tmp/running-tool.first.log 2>&1 &
+"${as_user[@]}" varnel-ubex-tool >/tmp/running-tool.first.log 2>&1 &
 first=$!
 tool_window() { DISPLAY=:7 xdotool search --onlyvisible --pid "$first" 2>/dev/null | head -n 1; }
 has_window() { [ -n "$(tool_window)" ]; }
@@ -80,7 +78,7 @@ new=$(installed_version)
 kill -0 "$first" 2>/dev/null || fail "the running instance ended in the upgrade to $new"
 DISPLAY=:7 xdotool windowminimize --sync "$window"
 status=0
-as_user timeout 30 varnel-ubex-tool >/tmp/running-tool.second.log 2>&1 || status=$?
+"${as_user[@]}" timeout 30 varnel-ubex-tool >/tmp/running-tool.second.log 2>&1 || status=$?
 [ "$status" -eq 0 ] || fail "the start of $new ended with status $status"
 kill -0 "$first" 2>/dev/null || fail "the running instance ended at the hand-over"
 active() { [ "$(DISPLAY=:7 xdotool getactivewindow 2>/dev/null)" = "$window" ]; }
@@ -90,7 +88,11 @@ echo "running-tool: upgraded from $old to $new under the running tool; the start
 echo "== removal and purge under the running tool"
 user_files >/tmp/before
 apt-get remove -y -qq varnel-ubex-tool >/dev/null
-apt-get purge -y -qq varnel-ubex-tool >/dev/null
+# What is left of it (none of its files are conffiles, so usually nothing);
+# apt no longer knows a package installed from a file once it is removed.
+if dpkg-query -W -f='${Status}\n' varnel-ubex-tool 2>/dev/null | grep -q ' config-files$'; then
+    dpkg --purge varnel-ubex-tool >/dev/null
+fi
 if dpkg-query -W -f='${Status}\n' varnel-ubex-tool 2>/dev/null | grep -q -e ' installed$' -e ' config-files$'; then
     fail "varnel-ubex-tool is still installed"
 fi
