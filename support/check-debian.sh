@@ -6,9 +6,9 @@
 #                 without the tests, for the two installation checks below
 #   autopkgtest   debian/tests against the packages, on a minimal system of
 #                 the release (autopkgtest-virt-unshare)
-#   piuparts      install, remove and purge of each binary package alone, then
-#                 of all of them together with an upgrade from the previous
-#                 version; nothing may be left behind
+#   piuparts      install, remove and purge of every binary package on one
+#                 system, their upgrade from the previous version, and the
+#                 tool's package alone; nothing may be left behind
 #   reproducible  a second build of the same source as another builder would
 #                 make it (--vary, without the tests): every package has to be
 #                 bit-identical to the first build's, or diffoscope shows how
@@ -21,7 +21,7 @@
 # on, beside the other steps.
 #
 #   support/check-debian.sh [--suite bookworm|trixie] [--previous REF] [--no-repro]
-#                           [--profiles LIST] [OUTDIR]
+#                           [--profiles LIST] [--reuse-build] [OUTDIR]
 #
 # --suite     the release (default bookworm); trixie builds in the cached
 #             Debian 13 root of support/run-tests-debian13.sh
@@ -32,6 +32,8 @@
 # --no-repro  leaves out "reproducible"
 # --profiles  build profiles for "build", e.g.
 #             pkg.varnel-ubex.alltests
+# --reuse-build  checks the packages an earlier run left in OUTDIR/packages
+#             instead of building them again (to repeat the later steps)
 # OUTDIR      keeps the packages and the logs (default dist/check-debian-SUITE)
 #
 # Needs root (namespaces, chroot, piuparts) and the Debian mirror. The
@@ -46,6 +48,7 @@ suite=bookworm
 previous=""
 repro=yes
 profiles=""
+reuse=no
 while [ $# -gt 0 ]; do
     case $1 in
         --suite)
@@ -57,6 +60,7 @@ while [ $# -gt 0 ]; do
         --previous) previous=${2:?--previous needs a commit}; shift 2 ;;
         --no-repro) repro=no; shift ;;
         --profiles) profiles=${2:?--profiles needs a list}; shift 2 ;;
+        --reuse-build) reuse=yes; shift ;;
         -*) echo "$ubex_me: unknown option $1" >&2; exit 2 ;;
         *) break ;;
     esac
@@ -241,39 +245,53 @@ run_autopkgtest() {
 }
 
 run_piuparts() {
-    local options=() line deb name debs=()
-    # The release with its updates, as the minimal system has it, and the
-    # previous version's packages to upgrade from.
+    local options=() line debs tool run status=0
+    # The release with its updates, as the minimal system has it.
     options=(--basetgz "$minbase_tarball" --distribution "$suite" --mirror "$minbase_mirror main")
     while IFS= read -r line; do
         options+=(--extra-repo "$line")
     done < <(tail -n +2 <<<"$minbase_sources")
-    options+=(--extra-repo "deb [trusted=yes] file://$out/previous-repo ./" --bindmount "$out/previous-repo")
     rm -rf "$out/piuparts"
     mkdir -p "$out/piuparts"
-    for deb in $(installable "$out/packages"); do
-        name=${deb##*/}
-        name=${name%%_*}
-        debs+=("$deb")
-        piuparts "${options[@]}" --no-upgrade-test --log-file "$out/piuparts/$name.log" "$deb" >/dev/null \
-            || { tail -n 60 "$out/piuparts/$name.log"; return 1; }
-        piuparts_verdict "$out/piuparts/$name.log" 'PASS: Installation and purging test.' || return 1
+    mapfile -t debs < <(installable "$out/packages")
+    tool=$(installable "$out/packages" | grep '/varnel-ubex-tool_')
+    # Three systems at a time, each run spending most of its time in dpkg
+    # and in piuparts' survey of the files: every package on one system
+    # (both flavours side by side) installed, removed and purged; the same
+    # set installed in the previous version and upgraded, then purged; and
+    # the tool, the package administrators install, alone. The other packages
+    # are installed alone with their test dependencies by autopkgtest.
+    piuparts_run install-purge 'PASS: Installation and purging test.' \
+        "${options[@]}" --no-upgrade-test "${debs[@]}" &
+    local runs=($!)
+    # Only this run sees the previous version's packages: piuparts fails a
+    # run when a process has a file open in its system, and would take
+    # another run's apt reading the repository there for its own.
+    piuparts_run upgrade 'PASS: Installation, upgrade and purging tests.' \
+        "${options[@]}" --extra-repo "deb [trusted=yes] file://$out/previous-repo ./" \
+        --bindmount "$out/previous-repo" --no-install-purge-test "${debs[@]}" &
+    runs+=($!)
+    piuparts_run tool-alone 'PASS: Installation and purging test.' \
+        "${options[@]}" --no-upgrade-test "$tool" &
+    runs+=($!)
+    for run in "${runs[@]}"; do
+        wait "$run" || status=1
     done
-    # All of them on one system, the two flavours side by side, and their
-    # upgrade from the previous version.
-    piuparts "${options[@]}" --log-file "$out/piuparts/all.log" "${debs[@]}" >/dev/null \
-        || { tail -n 60 "$out/piuparts/all.log"; return 1; }
-    piuparts_verdict "$out/piuparts/all.log" 'PASS: Installation, upgrade and purging tests.'
+    return $status
 }
-# piuparts_verdict LOG LINE: the run passed with LINE in its log, so that a
+# piuparts_run NAME LINE OPTION... PACKAGE...: one run, logged in
+# OUTDIR/piuparts/NAME.log, which has to pass with LINE in its log, so that a
 # test it skipped (an upgrade with nothing to upgrade from) does not pass.
-piuparts_verdict() {
-    if ! grep -qF "PASS: All tests." "$1" || ! grep -qF "$2" "$1"; then
-        tail -n 60 "$1"
-        echo "${1##*/}: no \"$2\"" >&2
+piuparts_run() {
+    local name=$1 line=$2 log=$out/piuparts/$1.log
+    shift 2
+    if ! piuparts "$@" --log-file "$log" >/dev/null || ! grep -qF "PASS: All tests." "$log" \
+        || ! grep -qF "$line" "$log"; then
+        tail -n 60 "$log"
+        echo "piuparts $name failed (no \"$line\"); log: $log" >&2
         return 1
     fi
-    echo "${1##*/}: $2"
+    echo "piuparts $name: $(grep -F "$line" "$log")"
 }
 
 running_tool() {
@@ -289,7 +307,12 @@ running_tool() {
 }
 
 rm -f "$out"/*.log "$out"/*.status
-step build build
+if [ $reuse = no ]; then
+    step build build
+else
+    [ -n "$(installable "$out/packages")" ] || fail "--reuse-build: no packages in $out/packages"
+    results+=("$suite build: reused from $out/packages")
+fi
 step previous build_previous
 minbase_tarball "$suite"
 subordinate_ids
