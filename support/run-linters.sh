@@ -122,7 +122,7 @@ fi
 if wanted shellcheck; then
     start=$SECONDS
     # Every shell script by its name or by its first line.
-    find "$top/support" "$top/bench" "$top/.ci" "$top/tests" -type f \
+    find "$top/support" "$top/bench" "$top/.ci" "$top/tests" "$top/debian/tests" -type f \
         | while read -r file; do
             case $file in
                 "$top"/tests/*) [[ $file == *.sh ]] && echo "$file" ;;
