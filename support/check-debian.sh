@@ -17,8 +17,8 @@
 #                 leaves the running instance working and the next start hands
 #                 over to it; removing the package under it removes nothing of
 #                 the user's
-# autopkgtest and piuparts run in the background from the end of "previous"
-# on, beside the other steps.
+# autopkgtest runs in the background from the end of "build" on, piuparts
+# from the end of "previous" on, beside the other steps.
 #
 #   support/check-debian.sh [--suite bookworm|trixie] [--previous REF] [--no-repro]
 #                           [--profiles LIST] [--reuse-build] [OUTDIR]
@@ -208,6 +208,9 @@ build_previous() {
 # after every range already given out.
 subordinate_ids() {
     local file range
+    # The other release's check may be doing the same.
+    exec 5>"$minbase_cache/subordinate-ids.lock"
+    flock -x 5
     for file in /etc/subuid /etc/subgid; do
         touch "$file"
         if ! grep -q '^root:' "$file"; then
@@ -218,6 +221,7 @@ subordinate_ids() {
             echo "$file: $(grep '^root:' "$file")"
         fi
     done
+    exec 5>&-
 }
 
 run_autopkgtest() {
@@ -313,10 +317,10 @@ else
     [ -n "$(installable "$out/packages")" ] || fail "--reuse-build: no packages in $out/packages"
     results+=("$suite build: reused from $out/packages")
 fi
-step previous build_previous
 minbase_tarball "$suite"
 subordinate_ids
 started autopkgtest run_autopkgtest
+step previous build_previous
 started piuparts run_piuparts
 if [ $repro = yes ]; then
     step reproducible compare_builds
