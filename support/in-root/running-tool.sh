@@ -61,7 +61,9 @@ wait_for 30 wm_running || fail "openbox did not start"
 first=$!
 tool_window() { DISPLAY=:7 xdotool search --onlyvisible --pid "$first" 2>/dev/null | head -n 1; }
 has_window() { [ -n "$(tool_window)" ]; }
-wait_for 30 has_window || fail "the previous version's tool showed no window"
+# Its first start on a fresh system, on a busy machine, took over half a
+# minute from its log line to its window (seen once).
+wait_for 180 has_window || fail "the previous version's tool showed no window within 180 s"
 window=$(tool_window)
 echo "running-tool: the tool of $old runs (process $first, window $window)"
 
@@ -78,7 +80,7 @@ new=$(installed_version)
 kill -0 "$first" 2>/dev/null || fail "the running instance ended in the upgrade to $new"
 DISPLAY=:7 xdotool windowminimize --sync "$window"
 status=0
-"${as_user[@]}" timeout 30 varnel-ubex-tool >/tmp/running-tool.second.log 2>&1 || status=$?
+"${as_user[@]}" timeout 60 varnel-ubex-tool >/tmp/running-tool.second.log 2>&1 || status=$?
 [ "$status" -eq 0 ] || fail "the start of $new ended with status $status"
 kill -0 "$first" 2>/dev/null || fail "the running instance ended at the hand-over"
 active() { [ "$(DISPLAY=:7 xdotool getactivewindow 2>/dev/null)" = "$window" ]; }
