@@ -1,5 +1,7 @@
 #include "localpeer.h"
 
+#include "povalogging.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -38,19 +40,24 @@ constexpr int ConnectRetryMs = 10;
 // After the text's NUL byte a frame may carry fields, each "name=value"
 // ending in a NUL byte. A peer that knows none of them reads the text alone,
 // as every peer has always done.
-constexpr char ActivationTokenField[] = "activation-token=";
-constexpr char StartupIdField[] = "startup-id=";
+constexpr char ActivationTokenField[] = "activation-token";
+constexpr char StartupIdField[] = "startup-id";
 
 // The named field's value, if the frame carries one of a sane form (see
-// Launch::isSane()); otherwise empty.
-template<int N>
-QByteArray fieldOf(const QList<QByteArray> &fields, const char (&name)[N])
+// Launch::isSane()); otherwise empty. Both sides apply the same rules.
+QByteArray fieldOf(const QList<QByteArray> &fields, const char *name)
 {
+    const QByteArray prefix = QByteArray(name) + '=';
     for (const QByteArray &field : fields) {
-        if (!field.startsWith(name))
+        if (!field.startsWith(prefix))
             continue;
-        const QByteArray value = field.mid(N - 1);
-        return Launch::isSane(value) ? value : QByteArray();
+        const QByteArray value = field.mid(prefix.size());
+        if (const char *flaw = Launch::flawOf(value)) {
+            qCWarning(lcPovaSingleApplication, "A later start's %s of %d bytes is left out: %s", name,
+                      int(value.size()), flaw);
+            return {};
+        }
+        return value;
     }
     return {};
 }
@@ -77,24 +84,77 @@ bool peerIsSameUser(int fd)
     return credentials.uid == getuid();
 }
 
-// The socket's address, or false when the path does not fit one.
-bool socketAddress(const QString &path, sockaddr_un *address)
-{
-    const QByteArray encoded = QFile::encodeName(path);
-    *address = sockaddr_un{};
-    address->sun_family = AF_UNIX;
-    if (encoded.isEmpty() || size_t(encoded.size()) >= sizeof address->sun_path)
-        return false;
-    std::memcpy(address->sun_path, encoded.constData(), size_t(encoded.size()));
-    return true;
-}
-
 // Linux releases the descriptor even when close() is interrupted, so it is
 // never closed twice.
 void closeDescriptor(int fd)
 {
     ::close(fd);
 }
+
+QByteArray errorText(int error)
+{
+    return QByteArray(std::strerror(error));
+}
+
+// The address of the socket at a path. A Unix socket's address holds a
+// path of at most 107 bytes, and a runtime directory can be deeper than
+// that: such a path is reached through a descriptor of its directory, as
+// "/proc/self/fd/N/NAME", which names the same file and still passes
+// through the directory's own permissions.
+class SocketAddress
+{
+public:
+    explicit SocketAddress(const QString &path)
+    {
+        m_address.sun_family = AF_UNIX;
+        const QByteArray encoded = QFile::encodeName(path);
+        if (encoded.isEmpty()) {
+            m_error = "no path";
+            return;
+        }
+        if (fits(encoded))
+            return;
+        const int slash = encoded.lastIndexOf('/');
+        const QByteArray directory = slash > 0 ? encoded.left(slash) : QByteArray("/");
+        m_dirFd = ::open(directory.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (m_dirFd < 0) {
+            m_error = "its directory cannot be opened: " + errorText(errno);
+            return;
+        }
+        if (!fits("/proc/self/fd/" + QByteArray::number(m_dirFd) + encoded.mid(slash)))
+            m_error = "its name is too long for a socket";
+    }
+
+    ~SocketAddress()
+    {
+        if (m_dirFd >= 0)
+            closeDescriptor(m_dirFd);
+    }
+
+    SocketAddress(const SocketAddress &) = delete;
+    SocketAddress &operator=(const SocketAddress &) = delete;
+
+    bool isValid() const { return m_error.isEmpty(); }
+    // Why there is no address, for a warning.
+    const QByteArray &error() const { return m_error; }
+    const sockaddr *get() const { return reinterpret_cast<const sockaddr *>(&m_address); }
+    const char *path() const { return m_address.sun_path; }
+    static constexpr socklen_t Size = sizeof(sockaddr_un);
+
+private:
+    bool fits(const QByteArray &path)
+    {
+        if (size_t(path.size()) >= sizeof m_address.sun_path)
+            return false;
+        std::memcpy(m_address.sun_path, path.constData(), size_t(path.size()));
+        m_error.clear();
+        return true;
+    }
+
+    sockaddr_un m_address{};
+    int m_dirFd = -1;
+    QByteArray m_error = "no address";
+};
 
 // Waits for @p events on @p fd until @p deadline; false once the time is up.
 bool waitFor(int fd, short events, const QDeadlineTimer &deadline)
@@ -160,8 +220,11 @@ bool LocalPeer::electOrJoin()
 {
     const QByteArray lockPath = QFile::encodeName(m_lockPath);
     m_lockFd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (m_lockFd < 0)
+    if (m_lockFd < 0) {
+        qCWarning(lcPovaSingleApplication, "Cannot open the lock %s: %s; running without a single instance",
+                  lockPath.constData(), std::strerror(errno));
         return false;
+    }
 
     int rc;
     int lockError = 0;
@@ -185,15 +248,25 @@ bool LocalPeer::electOrJoin()
 
 void LocalPeer::listen()
 {
-    sockaddr_un address;
-    if (!socketAddress(m_socketPath, &address))
+    // Said once here, where it fails: a later start can only tell that
+    // nobody answered.
+    const auto fail = [this](const QByteArray &why) {
+        qCWarning(lcPovaSingleApplication, "Cannot listen on %s: %s; later starts cannot hand over",
+                  QFile::encodeName(m_socketPath).constData(), why.constData());
+    };
+    const SocketAddress address(m_socketPath);
+    if (!address.isValid()) {
+        fail(address.error());
         return;
+    }
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0)
+    if (fd < 0) {
+        fail(errorText(errno));
         return;
+    }
     // Only the lock holder ever creates or removes the socket, so whatever
     // is there now was left by a holder that has died.
-    ::unlink(address.sun_path);
+    ::unlink(address.path());
     // The kernel's queue is as long as the system allows: a start that
     // connects has its whole frame queued there and is done, even while
     // this instance is still building its window. With a short queue the
@@ -203,8 +276,9 @@ void LocalPeer::listen()
     // Read and write for the user alone. In the moment between bind and
     // chmod the directory keeps everyone else out, and each peer's user is
     // checked on accepting it anyway.
-    if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
-        || ::chmod(address.sun_path, S_IRUSR | S_IWUSR) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+    if (::bind(fd, address.get(), SocketAddress::Size) != 0 || ::chmod(address.path(), S_IRUSR | S_IWUSR) != 0
+        || ::listen(fd, SOMAXCONN) != 0) {
+        fail(errorText(errno));
         closeDescriptor(fd);
         return;
     }
@@ -322,21 +396,36 @@ void LocalPeer::readFrame(Client *client)
 
 bool LocalPeer::sendMessage(const QString &message, int timeout, const Launch &launch)
 {
-    if (m_socketPath.isEmpty())
+    const auto fail = [this](const QByteArray &why) {
+        qCWarning(lcPovaSingleApplication, "Cannot hand over to the running instance at %s: %s",
+                  QFile::encodeName(m_socketPath).constData(), why.constData());
         return false;
+    };
+    if (m_socketPath.isEmpty())
+        return fail("no runtime directory");
 
     // The fields go only with the text's NUL byte before them, so a message
-    // without any is the bare text that every peer has always sent.
+    // without any is the bare text that every peer has always sent. A field
+    // the running instance would refuse is left out here, where it can be
+    // said, and never costs the frame its text.
     QByteArray payload = message.toUtf8();
     QByteArray fields;
-    if (!launch.activationToken.isEmpty())
-        fields += ActivationTokenField + launch.activationToken + '\0';
-    if (!launch.startupId.isEmpty())
-        fields += StartupIdField + launch.startupId + '\0';
+    const auto addField = [&fields](const char *name, const QByteArray &value) {
+        if (value.isEmpty())
+            return;
+        if (const char *flaw = Launch::flawOf(value)) {
+            qCWarning(lcPovaSingleApplication, "The %s of %d bytes is left out of the hand-over: %s", name,
+                      int(value.size()), flaw);
+            return;
+        }
+        fields += name + QByteArray("=") + value + '\0';
+    };
+    addField(ActivationTokenField, launch.activationToken);
+    addField(StartupIdField, launch.startupId);
     if (!fields.isEmpty())
         payload += '\0' + fields;
     if (payload.size() > MaxMessageBytes)
-        return false;
+        return fail("the message is longer than " + QByteArray::number(MaxMessageBytes) + " bytes");
 
     QByteArray frame(FrameMagic, sizeof FrameMagic);
     char length[4];
@@ -344,35 +433,37 @@ bool LocalPeer::sendMessage(const QString &message, int timeout, const Launch &l
     frame.append(length, sizeof length);
     frame.append(payload);
 
-    sockaddr_un address;
-    if (!socketAddress(m_socketPath, &address))
-        return false;
+    const SocketAddress address(m_socketPath);
+    if (!address.isValid())
+        return fail(address.error());
 
     const QDeadlineTimer deadline(qMax(timeout, 0));
     int fd = -1;
     for (;;) {
         fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (fd < 0)
-            return false;
+            return fail(errorText(errno));
         // A Unix socket connects at once or not at all: EAGAIN is a full
         // backlog, ENOENT and ECONNREFUSED a first instance that holds the
         // lock but is still setting up its listener. All are tried again
         // until the time is up.
         int rc;
         do {
-            rc = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address);
+            rc = ::connect(fd, address.get(), SocketAddress::Size);
         } while (rc != 0 && errno == EINTR);
         if (rc == 0)
             break;
         const int error = errno;
         closeDescriptor(fd);
         if (error != EAGAIN && error != ENOENT && error != ECONNREFUSED)
-            return false;
+            return fail(errorText(error));
+        const QByteArray late = "nobody answered within " + QByteArray::number(timeout) + " ms (" + errorText(error)
+            + ")";
         if (deadline.hasExpired())
-            return false;
+            return fail(late);
         ::usleep(useconds_t(qMin<qint64>(ConnectRetryMs, deadline.remainingTime())) * 1000);
         if (deadline.hasExpired())
-            return false;
+            return fail(late);
     }
 
     const char *data = frame.constData();
@@ -389,8 +480,11 @@ bool LocalPeer::sendMessage(const QString &message, int timeout, const Launch &l
             // Interrupted, or the queue was full and made room in time.
             continue;
         } else {
+            const QByteArray why = n < 0 && errno != EAGAIN && errno != EWOULDBLOCK
+                ? errorText(errno)
+                : QByteArray("the message was not taken within the time");
             closeDescriptor(fd);
-            return false;
+            return fail(why);
         }
     }
     closeDescriptor(fd);

@@ -1,5 +1,6 @@
 #include "platform.h"
 
+#include "povalogging.h"
 #include "waylandactivation.h"
 #include "x11activation.h"
 
@@ -14,20 +15,30 @@ namespace pova {
 
 bool Launch::isSane(const QByteArray &value)
 {
-    return !value.isEmpty() && value.size() <= MaxFieldBytes
-        && std::all_of(value.begin(), value.end(), [](char c) { return c > 0x20 && c < 0x7f; });
+    return !value.isEmpty() && !flawOf(value);
+}
+
+const char *Launch::flawOf(const QByteArray &value)
+{
+    if (value.size() > MaxFieldBytes)
+        return "longer than a launcher makes it";
+    // Printable ASCII: no space, no control byte, no DEL, nothing beyond.
+    if (!std::all_of(value.begin(), value.end(), [](char c) { return c > 0x20 && c < 0x7f; }))
+        return "not printable ASCII without spaces";
+    return nullptr;
 }
 
 namespace platform {
 
 namespace {
 
-// The startup ID as this start was given it, kept before the X11 platform
-// takes it out of the environment for the first window it shows.
-QByteArray &keptStartupId()
+// What this start was given, kept before the application object: the X11
+// platform takes the startup ID out of the environment for the first window
+// it shows, and the token leaves it here.
+Launch &keptLaunch()
 {
-    static QByteArray id;
-    return id;
+    static Launch launch;
+    return launch;
 }
 
 } // namespace
@@ -40,19 +51,18 @@ bool isWayland()
 void beforeApplication()
 {
     fixDisplay();
-    keptStartupId() = qgetenv("DESKTOP_STARTUP_ID");
+    keptLaunch().startupId = qgetenv("DESKTOP_STARTUP_ID");
+    // Taken now, as no other thread runs yet: setenv and getenv are not
+    // safe against each other, and Qt's threads read the environment. Qt 6
+    // would use a token left here for the first window and take it out as
+    // it does so, at run time; activateFirstShow() does that job instead.
+    keptLaunch().activationToken = qgetenv("XDG_ACTIVATION_TOKEN");
+    qunsetenv("XDG_ACTIVATION_TOKEN");
 }
 
 Launch takeLaunch()
 {
-    Launch launch;
-    launch.activationToken = qgetenv("XDG_ACTIVATION_TOKEN");
-    launch.startupId = std::exchange(keptStartupId(), QByteArray());
-    if (launch.startupId.isEmpty())
-        launch.startupId = qgetenv("DESKTOP_STARTUP_ID");
-    qunsetenv("XDG_ACTIVATION_TOKEN");
-    qunsetenv("DESKTOP_STARTUP_ID");
-    return launch;
+    return std::exchange(keptLaunch(), Launch());
 }
 
 // Runs before the platform connects to its display, which QApplication's
@@ -142,18 +152,26 @@ QString displayKey(const QString &platformName, const QString &display, const QS
     return platformName;
 }
 
-void activate(QWidget *window, const Launch &launch)
+bool activate(QWidget *window, const Launch &launch)
 {
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     window->raise();
+    // A modal box blocks the window: it comes along, stays on top, and gets
+    // the launch's time stamp or token, as it is the window the user will
+    // answer. Closing it later has nothing left to do.
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal && modal != window && modal->isVisible()) {
+        modal->raise();
+        window = modal;
+    }
     if (!isWayland()) {
         // With the launcher's time stamp the window manager can tell this
         // start from a program that takes the focus on its own; without
         // one Qt asks with the last input this instance saw.
         if (!X11Activation::activate(window->windowHandle(), launch.startupId))
             window->activateWindow();
-        return;
+        return true;
     }
     // On Wayland only the compositor moves the focus, and only for a token
     // from the user's own action. Without one the window asks for attention,
@@ -162,8 +180,27 @@ void activate(QWidget *window, const Launch &launch)
     // urgent mark. Qt 5's alert() does nothing on Wayland, and asking the
     // same way by hand is no substitute: older compositors (sway 1.7) grant
     // such a token the focus, which is the theft this is meant to avoid.
-    if (!WaylandActivation::activate(window->windowHandle(), launch.activationToken))
-        QApplication::alert(window);
+    if (WaylandActivation::activate(window->windowHandle(), launch.activationToken))
+        return true;
+    if (!launch.activationToken.isEmpty())
+        qCWarning(lcPovaPlatform, "The compositor offers no window activation: the window asks for attention instead");
+    QApplication::alert(window);
+    return false;
+}
+
+void completeStartup(const Launch &launch, QWidget *near)
+{
+    if (launch.startupId.isEmpty() || isWayland())
+        return;
+    X11Activation::complete(launch.startupId, near ? near->windowHandle() : nullptr);
+}
+
+void activateFirstShow(QWidget *window, const QByteArray &token)
+{
+    if (token.isEmpty() || !isWayland())
+        return;
+    if (!WaylandActivation::activate(window->windowHandle(), token))
+        qCWarning(lcPovaPlatform, "The compositor offers no window activation: the launcher's token goes unused");
 }
 
 } // namespace platform

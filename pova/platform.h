@@ -34,6 +34,12 @@ struct Launch
 
     /** Whether @p value is of a form a launcher makes: printable ASCII, no space, not too long. */
     static bool isSane(const QByteArray &value);
+
+    /**
+     * Why @p value is not of a form a launcher makes, in a few words; null
+     * when it is one, or when it is empty.
+     */
+    static const char *flawOf(const QByteArray &value);
 };
 
 /**
@@ -47,17 +53,20 @@ namespace platform {
 bool isWayland();
 
 /**
- * Before the application object: puts DISPLAY right (see fixDisplay()) and
- * keeps the X11 startup ID this start was given, which the X11 platform
- * takes out of the environment as it connects.
+ * Before the application object, while this process has no other thread
+ * that could read the environment as it changes: puts DISPLAY right (see
+ * fixDisplay()), keeps the X11 startup ID this start was given (which the
+ * X11 platform takes out of the environment itself as it connects), and
+ * takes the Wayland activation token out of the environment, so that no
+ * program started from here inherits it.
  */
 void beforeApplication();
 
 /**
  * What a launcher gave this start for the window it asked for (the
- * activation token, the startup ID), taken out of the environment so that
- * no program started from here inherits it. For a later start, which hands
- * it over to the running instance.
+ * activation token, the startup ID), as beforeApplication() kept it; the
+ * second call gives nothing. A later start hands it over to the running
+ * instance, the first one uses the token for its own window.
  */
 Launch takeLaunch();
 
@@ -92,9 +101,26 @@ QString displayKey(const QString &platformName, const QString &display, const QS
 /**
  * Brings @p window to the front: restores it if minimised, shows and raises
  * it, and then activates it the way the platform allows, with what
- * @p launch brought. On X11 a startup ID is completed for its launcher.
+ * @p launch brought. While a modal box is open the box is what the user
+ * must answer: it is raised with the window and activated in its place.
+ * Returns whether the activation was asked for; where the platform cannot
+ * ask, the window asks for attention instead.
  */
-void activate(QWidget *window, const Launch &launch);
+bool activate(QWidget *window, const Launch &launch);
+
+/**
+ * Ends the launcher's startup feedback for @p launch's startup ID (X11).
+ * Apart from any window: the launcher waits for it whether or not a window
+ * comes forward. @p near, when given, names the screen.
+ */
+void completeStartup(const Launch &launch, QWidget *near = nullptr);
+
+/**
+ * The first appearance of @p window, with this start's own activation
+ * token (Wayland): the compositor may then give it the focus that the
+ * launcher asked for. Nothing without a token or off Wayland.
+ */
+void activateFirstShow(QWidget *window, const QByteArray &token);
 
 } // namespace platform
 

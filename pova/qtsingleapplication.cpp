@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <utility>
 
@@ -39,49 +40,53 @@ public:
     {
     }
 
-    // A message that comes while a modal box is open waits for the box, and
-    // what its start brought waits with it.
+    // The first appearance of the activation window, for the first start's
+    // own token: its window's first show (Show on the widget, then Expose
+    // on the native window that the show made).
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Hide && watched == modal) {
+        QWidget *window = activationWindow;
+        if (!window || ownToken.isEmpty()) {
             watched->removeEventFilter(this);
-            modal.clear();
-            QTimer::singleShot(0, q, [this] { activate(std::exchange(pending, Launch())); });
+            return false;
+        }
+        if (watched == window && event->type() == QEvent::Show && window->windowHandle()) {
+            window->removeEventFilter(this);
+            window->windowHandle()->installEventFilter(this);
+        } else if (watched == window->windowHandle() && event->type() == QEvent::Expose
+                   && window->windowHandle()->isExposed()) {
+            watched->removeEventFilter(this);
+            // Queued behind the first frame, which Qt draws as it handles
+            // this event: a compositor does not activate a surface that has
+            // nothing on the screen yet.
+            QTimer::singleShot(0, q, [this] {
+                if (QWidget *shown = activationWindow)
+                    platform::activateFirstShow(shown, std::exchange(ownToken, QByteArray()));
+            });
         }
         return false;
     }
 
-    void activate(const Launch &launch);
+    void handOver(const Launch &launch);
 
     QtSingleApplication *const q;
     QString id;
     LocalPeer *peer = nullptr;
     QPointer<QWidget> activationWindow;
-    QPointer<QWidget> modal;
-    // The last later start's, while its activation waits for a modal box.
-    Launch pending;
     bool activateOnMessage = false;
+    // What the launcher gave this start, when it is the first one: the
+    // token for its own window. A later start hands its launch over.
+    QByteArray ownToken;
 };
 
-void QtSingleApplicationPrivate::activate(const Launch &launch)
+void QtSingleApplicationPrivate::handOver(const Launch &launch)
 {
-    QWidget *window = activationWindow;
-    if (!window)
-        return;
-
-    QWidget *active = QApplication::activeModalWidget();
-    if (active && active != window) {
-        if (modal != active) {
-            if (modal)
-                modal->removeEventFilter(this);
-            modal = active;
-            active->installEventFilter(this);
-        }
-        pending = launch;
-        return;
-    }
-
-    platform::activate(window, launch);
+    // The launcher shows its start as busy until the ID is completed: that
+    // is done as the message arrives, whether or not a window comes
+    // forward, is blocked by a box or is refused the focus.
+    platform::completeStartup(launch, activationWindow);
+    if (activateOnMessage && activationWindow)
+        platform::activate(activationWindow, launch);
 }
 
 QtSingleApplication::QtSingleApplication(int &argc, char **argv, bool GUIenabled)
@@ -109,9 +114,10 @@ QtSingleApplication::QtSingleApplication(int &argc, char **argv, bool GUIenabled
     connect(d->peer, &LocalPeer::messageReceived, this,
             [this](const QString &message, const Launch &launch) {
                 Q_EMIT messageReceived(message);
-                if (d->activateOnMessage)
-                    d->activate(launch);
+                d->handOver(launch);
             });
+    if (!d->peer->isClient())
+        d->ownToken = platform::takeLaunch().activationToken;
 }
 
 QtSingleApplication::~QtSingleApplication() = default;
@@ -133,6 +139,9 @@ void QtSingleApplication::setActivationWindow(QWidget *aw, bool activateOnMessag
 {
     d->activationWindow = aw;
     d->activateOnMessage = activateOnMessage;
+    // A window that is already up has had its first show.
+    if (aw && !aw->isVisible() && !d->ownToken.isEmpty() && platform::isWayland())
+        aw->installEventFilter(d.get());
 }
 
 QWidget *QtSingleApplication::activationWindow() const
@@ -147,7 +156,8 @@ QString QtSingleApplication::id() const
 
 void QtSingleApplication::activateWindow()
 {
-    d->activate(std::exchange(d->pending, Launch()));
+    if (d->activationWindow)
+        platform::activate(d->activationWindow, Launch());
 }
 
 } // namespace pova

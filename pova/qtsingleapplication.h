@@ -44,7 +44,9 @@ public:
 
     /**
      * The window to bring to the front when a message arrives; with
-     * @p activateOnMessage false messages are only announced.
+     * @p activateOnMessage false messages are only announced. Either way a
+     * later start's startup ID is completed as its message arrives, so that
+     * its launcher stops showing it as busy.
      */
     void setActivationWindow(QWidget *aw, bool activateOnMessage = true);
     QWidget *activationWindow() const;
@@ -54,13 +56,13 @@ public:
 
 public Q_SLOTS:
     /**
-     * Restores the activation window if minimised, raises and activates it.
+     * Restores the activation window if minimised, raises and activates it,
+     * with an open modal box on top and activated in its place.
      * A message's own activation (see setActivationWindow()) goes with what
      * its start brought; on Wayland that is the launcher's token, used once,
      * and without a token the window only asks for attention; on X11 the
-     * launcher's startup ID, which is completed. Called by
-     * hand, this activates with what a start brought whose activation still
-     * waits for a modal box, or else with nothing.
+     * launcher's startup ID, whose time stamp it carries. Called by hand,
+     * this activates with nothing a start brought.
      */
     void activateWindow();
 

@@ -4,15 +4,16 @@
 
 #include <QWindow>
 
-// Qt 6 activates a window with the token in XDG_ACTIVATION_TOKEN itself when
-// asked to (QWindow::requestActivate()), and takes the variable out once
-// used. Qt 5.15 knows no activation on Wayland, so with it this speaks the
-// protocol on Qt's own connection and the window's own surface. Qt hands
-// those out only through its platform native interface, whose class is in
-// QtGui's private headers: the one private header this build uses, and only
-// here, for two stable resource names ("wl_display", "surface") that every
-// Qt 5 Wayland platform plugin answers.
-#if QT_VERSION_MAJOR < 6 && defined(POVA_WAYLAND_CLIENT)
+// Qt 6 activates a window with a token only through the environment
+// (QWindow::requestActivate() reads XDG_ACTIVATION_TOKEN), which would mean
+// writing it while Qt's threads may read it, and says nothing of whether
+// the compositor can activate at all; Qt 5.15 knows no activation on
+// Wayland. So this speaks the protocol itself on Qt's own connection and
+// the window's own surface. Qt hands those out only through its platform
+// native interface, whose class is in QtGui's private headers, for two
+// stable resource names ("wl_display", "surface") that the Wayland platform
+// plugins of both Qts answer.
+#if defined(POVA_WAYLAND_CLIENT)
 #include <QGuiApplication>
 #include <qpa/qplatformnativeinterface.h>
 
@@ -24,7 +25,7 @@
 
 namespace pova {
 
-#if QT_VERSION_MAJOR < 6 && defined(POVA_WAYLAND_CLIENT)
+#if defined(POVA_WAYLAND_CLIENT)
 
 namespace {
 
@@ -88,11 +89,7 @@ bool WaylandActivation::activate(QWindow *window, const QByteArray &token)
 {
     if (!window || token.isEmpty() || !platform::isWayland())
         return false;
-#if QT_VERSION_MAJOR >= 6
-    qputenv("XDG_ACTIVATION_TOKEN", token);
-    window->requestActivate();
-    return true;
-#elif defined(POVA_WAYLAND_CLIENT)
+#if defined(POVA_WAYLAND_CLIENT)
     return activateOnSurface(window, token);
 #else
     return false;

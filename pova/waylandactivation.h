@@ -19,8 +19,10 @@ public:
     /**
      * Asks the compositor to activate @p window with @p token. Returns
      * whether the request went out: false on a platform other than Wayland,
-     * with a compositor that has no activation, or where this build has no
-     * support for it. Whether the compositor grants it is its own decision.
+     * with a compositor that offers no activation (xdg-activation-v1), or
+     * where this build has no support for it. Whether the compositor grants
+     * it is its own decision. The token never passes through the
+     * environment.
      */
     static bool activate(QWindow *window, const QByteArray &token);
 };

@@ -102,11 +102,25 @@ xcb_window_t rootOf(xcb_connection_t *connection, xcb_window_t window)
     return geometry ? geometry->root : xcb_window_t(XCB_WINDOW_NONE);
 }
 
+xcb_window_t defaultRoot(xcb_connection_t *connection)
+{
+    const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    return screens.rem > 0 ? screens.data->root : xcb_window_t(XCB_WINDOW_NONE);
+}
+
 // The startup notification protocol's way to carry a text: in pieces of 20
 // bytes, the first marked as the beginning, up to and with its NUL byte.
-void sendStartupMessage(xcb_connection_t *connection, xcb_window_t root, xcb_window_t sender,
+// Sent from a window that lives for this message only, as launchers'
+// libraries do: a listener reassembles the pieces by their window, so
+// pieces of another message from the same window could be mixed in.
+void sendStartupMessage(xcb_connection_t *connection, xcb_window_t root,
                         const std::array<xcb_atom_t, AtomCount> &atoms, const QByteArray &message)
 {
+    const xcb_window_t sender = xcb_generate_id(connection);
+    // Input-only, never mapped, and left alone by the window manager.
+    const uint32_t overrideRedirect = 1;
+    xcb_create_window(connection, 0, sender, root, -100, -100, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
     const QByteArray text = message + '\0';
     for (int at = 0; at < text.size(); at += X11Activation::MessageChunkBytes) {
         xcb_client_message_event_t event{};
@@ -118,6 +132,7 @@ void sendStartupMessage(xcb_connection_t *connection, xcb_window_t root, xcb_win
         std::memcpy(event.data.data8, text.constData() + at, size_t(length));
         xcb_send_event(connection, 0, root, XCB_EVENT_MASK_PROPERTY_CHANGE, reinterpret_cast<const char *>(&event));
     }
+    xcb_destroy_window(connection, sender);
 }
 
 } // namespace
@@ -157,14 +172,35 @@ bool X11Activation::activate(QWindow *window, const QByteArray &startupId)
                        reinterpret_cast<const char *>(&event));
     }
 
-    sendStartupMessage(connection, root, id, atoms, removeMessage(startupId));
     xcb_flush(connection);
     return time != 0;
+}
+
+bool X11Activation::complete(const QByteArray &startupId, QWindow *near)
+{
+    if (startupId.isEmpty() || platform::isWayland())
+        return false;
+    xcb_connection_t *connection = connectionOf();
+    if (!connection)
+        return false;
+    std::array<xcb_atom_t, AtomCount> atoms{};
+    const xcb_window_t root = near && near->handle() ? rootOf(connection, xcb_window_t(near->winId()))
+                                                     : defaultRoot(connection);
+    if (root == XCB_WINDOW_NONE || !internAtoms(connection, &atoms))
+        return false;
+    sendStartupMessage(connection, root, atoms, removeMessage(startupId));
+    xcb_flush(connection);
+    return true;
 }
 
 #else
 
 bool X11Activation::activate(QWindow *, const QByteArray &)
+{
+    return false;
+}
+
+bool X11Activation::complete(const QByteArray &, QWindow *)
 {
     return false;
 }

@@ -9,27 +9,35 @@ class QWindow;
 namespace pova {
 
 /**
- * Completes a launcher's startup notification on X11 for a window that an
- * earlier start showed, and brings the window forward with the time of the
+ * Completes a launcher's startup notification on X11 for a later start, and
+ * brings a window that an earlier start showed forward with the time of the
  * user's action that the startup ID carries.
  *
  * A launcher announces a start on the root window ("new: ID=…") and shows it
- * as busy until a window of the program says "remove: ID=…". A later start
- * of a single-instance program shows no window of its own, so the running
- * instance says it for the window it brings forward.
+ * as busy until a client says "remove: ID=…". A later start of a
+ * single-instance program shows no window of its own, so the running
+ * instance says it as the message arrives.
  */
 class X11Activation
 {
 public:
     /**
      * For @p window on X11 with @p startupId: sets the window's
-     * _NET_STARTUP_ID, asks the window manager to activate it with the ID's
-     * time stamp, if it has one, and completes the ID on the root window.
-     * Returns whether the activation was asked for here; false without an
-     * ID, with an ID without a time stamp, off X11 or where this build has
-     * no X11 support, so that the caller activates the window as usual.
+     * _NET_STARTUP_ID and asks the window manager to activate it with the
+     * ID's time stamp, if it has one. Returns whether the activation was
+     * asked for here; false without an ID, with an ID without a time stamp,
+     * off X11 or where this build has no X11 support, so that the caller
+     * activates the window as usual.
      */
     static bool activate(QWindow *window, const QByteArray &startupId);
+
+    /**
+     * Says "remove: ID=…" for @p startupId on the root window of @p near's
+     * screen (the default screen without one), from an unmapped window made
+     * for this message alone and destroyed after it. Returns whether it was
+     * sent: false off X11 or where this build has no X11 support.
+     */
+    static bool complete(const QByteArray &startupId, QWindow *near = nullptr);
 
     /**
      * The X server time in @p startupId's "_TIME" part; 0 (no time) when it

@@ -49,7 +49,7 @@ case $codename in
         fuzzer_packages=(clang libclang-rt-19-dev)
         # lrelease and lupdate come in qt6-l10n-tools, the platform plugins
         # other than xcb in qt6-qpa-plugins (xcb is in libqt6gui6 itself).
-        qt6_packages=(qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
+        qt6_packages=(qt6-base-dev qt6-base-private-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
                       libgsettings-qt6-dev qt6-qpa-plugins qt6-translations-l10n qt6-wayland)
         docs_packages=(doxygen qhelpgenerator-qt5 qtbase5-doc-dev)
         # Qt 6's help generator is in its documentation tools.

@@ -39,6 +39,8 @@ private Q_SLOTS:
     void fixDisplay();
     void takeLaunch_data();
     void takeLaunch();
+    void launchFieldForm_data();
+    void launchFieldForm();
     void startupTime_data();
     void startupTime();
     void removeMessage_data();
@@ -132,20 +134,22 @@ void TestPovaPlatform::fixDisplay()
 
 void TestPovaPlatform::takeLaunch_data()
 {
-    QTest::addColumn<QByteArray>("startedWith");
-    QTest::addColumn<QByteArray>("leftForQt");
+    QTest::addColumn<QByteArray>("startupId");
+    QTest::addColumn<QByteArray>("token");
 
-    // The X11 platform takes the ID out of the environment as it connects;
-    // the later start still hands over the ID it was given.
-    QTest::newRow("the platform took the ID") << QByteArray("menu-1_TIME42") << QByteArray();
-    QTest::newRow("the ID is still there") << QByteArray("menu-1_TIME42") << QByteArray("menu-1_TIME42");
-    QTest::newRow("no ID") << QByteArray() << QByteArray();
+    QTest::newRow("startup ID and token") << QByteArray("menu-1_TIME42") << QByteArray("token-7");
+    QTest::newRow("startup ID alone") << QByteArray("menu-1_TIME42") << QByteArray();
+    QTest::newRow("token alone") << QByteArray() << QByteArray("token-7");
+    QTest::newRow("neither") << QByteArray() << QByteArray();
 }
 
+// What the launcher gave is kept before the application object, while no
+// other thread of Qt's can read the environment; later the environment is
+// neither read nor written for it.
 void TestPovaPlatform::takeLaunch()
 {
-    QFETCH(QByteArray, startedWith);
-    QFETCH(QByteArray, leftForQt);
+    QFETCH(QByteArray, startupId);
+    QFETCH(QByteArray, token);
 
     const auto setOrUnset = [](const char *name, const QByteArray &value) {
         if (value.isEmpty())
@@ -153,18 +157,57 @@ void TestPovaPlatform::takeLaunch()
         else
             qputenv(name, value);
     };
-    setOrUnset("DESKTOP_STARTUP_ID", startedWith);
+    setOrUnset("DESKTOP_STARTUP_ID", startupId);
+    setOrUnset("XDG_ACTIVATION_TOKEN", token);
     pova::platform::beforeApplication();
-    setOrUnset("DESKTOP_STARTUP_ID", leftForQt);
-    qputenv("XDG_ACTIVATION_TOKEN", "token-7");
-
-    const pova::Launch launch = pova::platform::takeLaunch();
-    QCOMPARE(launch.startupId, startedWith);
-    QCOMPARE(launch.activationToken, QByteArray("token-7"));
-    // Nothing is left for a program started from here, nor for a second take.
-    QVERIFY(!qEnvironmentVariableIsSet("DESKTOP_STARTUP_ID"));
+    // No program started from here inherits the token; the startup ID is
+    // left for the X11 platform, which takes it out itself as it connects.
     QVERIFY(!qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN"));
-    QCOMPARE(pova::platform::takeLaunch().startupId, QByteArray());
+    QCOMPARE(qgetenv("DESKTOP_STARTUP_ID"), startupId);
+
+    // As the X11 platform does, and as anything else may do meanwhile.
+    qunsetenv("DESKTOP_STARTUP_ID");
+    qputenv("XDG_ACTIVATION_TOKEN", "set-later");
+    const pova::Launch launch = pova::platform::takeLaunch();
+    QCOMPARE(launch.startupId, startupId);
+    QCOMPARE(launch.activationToken, token);
+    QCOMPARE(qgetenv("XDG_ACTIVATION_TOKEN"), QByteArray("set-later"));
+    qunsetenv("XDG_ACTIVATION_TOKEN");
+
+    // Taken once: a second take has nothing.
+    const pova::Launch again = pova::platform::takeLaunch();
+    QCOMPARE(again.startupId, QByteArray());
+    QCOMPARE(again.activationToken, QByteArray());
+}
+
+void TestPovaPlatform::launchFieldForm_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("sane");
+    QTest::addColumn<bool>("flawed");
+
+    const QByteArray longest(pova::Launch::MaxFieldBytes, 'x');
+    QTest::newRow("a launcher's ID") << QByteArray("plasma-1234-host-app-0_TIME8812345") << true << false;
+    QTest::newRow("every printable byte") << QByteArray("!~09AZaz\"'{}") << true << false;
+    QTest::newRow("at the length limit") << longest << true << false;
+    QTest::newRow("one byte too long") << longest + 'x' << false << true;
+    QTest::newRow("a space") << QByteArray("a b") << false << true;
+    QTest::newRow("a tab") << QByteArray("a\tb") << false << true;
+    QTest::newRow("DEL") << QByteArray("a\x7f" "b") << false << true;
+    QTest::newRow("beyond ASCII") << QByteArray("caf\xc3\xa9") << false << true;
+    // Empty is no field at all: nothing to leave out, nothing to say.
+    QTest::newRow("empty") << QByteArray() << false << false;
+}
+
+// The form both sides of a hand-over require of a token or startup ID.
+void TestPovaPlatform::launchFieldForm()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(bool, sane);
+    QFETCH(bool, flawed);
+
+    QCOMPARE(pova::Launch::isSane(value), sane);
+    QCOMPARE(pova::Launch::flawOf(value) != nullptr, flawed);
 }
 
 void TestPovaPlatform::startupTime_data()

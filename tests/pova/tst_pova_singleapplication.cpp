@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
@@ -144,10 +145,14 @@ private Q_SLOTS:
     void messageTextEndsAtNul_data();
     void messageTextEndsAtNul();
     void idleClientsDoNotLockOutLaterStarts();
-    void messageDuringModalBoxWaitsForIt();
+    void messageDuringModalBoxComesForwardAtOnce();
     void launchTravelsBesideText_data();
     void launchTravelsBesideText();
     void laterStartSendsItsLaunch();
+    void laterStartLeavesOutBadFields_data();
+    void laterStartLeavesOutBadFields();
+    void runtimeDirTooDeepForSocketAddress();
+    void listenerThatCannotListenSaysSo();
     void manyStartsWhileInstanceIsBusyAllGetThrough();
 
 private:
@@ -771,6 +776,14 @@ void SingleApplicationTest::launchTravelsBesideText_data()
     QTest::newRow("token one byte too long")
         << FRAME("is running\0activation-token=") + longest + FRAME("y\0")
         << QStringLiteral("is running") << QByteArray() << QByteArray();
+    QTest::newRow("startup ID with DEL") << FRAME("is running\0startup-id=a\x7f" "b\0")
+                                         << QStringLiteral("is running") << QByteArray() << QByteArray();
+    // Without a NUL byte the frame is text alone, whatever the text says.
+    QTest::newRow("no NUL, text like a field") << FRAME("activation-token=t")
+                                               << QStringLiteral("activation-token=t") << QByteArray() << QByteArray();
+    QTest::newRow("no NUL, text like a startup ID") << FRAME("startup-id=s_TIME1")
+                                                    << QStringLiteral("startup-id=s_TIME1") << QByteArray()
+                                                    << QByteArray();
 #undef FRAME
 }
 
@@ -791,6 +804,19 @@ void SingleApplicationTest::launchTravelsBesideText()
     QVERIFY2(client.waitForConnected(5000), qPrintable(client.errorString()));
     client.write(frameHeader(quint32(payload.size())) + payload);
     QVERIFY(client.waitForBytesWritten(5000));
+    // The instance says which field it left out, and why; an empty field
+    // is no field, and text without a NUL byte has none.
+    const QHash<QByteArray, QString> leftOut = {
+        {"token with a space", QStringLiteral("activation-token of 3 bytes is left out: not printable")},
+        {"startup ID with a control byte", QStringLiteral("startup-id of 3 bytes is left out: not printable")},
+        {"startup ID beyond ASCII", QStringLiteral("startup-id of 5 bytes is left out: not printable")},
+        {"startup ID with DEL", QStringLiteral("startup-id of 3 bytes is left out: not printable")},
+        {"startup ID one byte too long", QStringLiteral("startup-id of 513 bytes is left out: longer")},
+        {"token one byte too long", QStringLiteral("activation-token of 513 bytes is left out: longer")},
+    };
+    const QString warning = leftOut.value(QTest::currentDataTag());
+    if (!warning.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
     QVERIFY(received.wait(5000));
     QCOMPARE(received.at(0).at(0).toString(), message);
     const auto launch = received.at(0).at(1).value<pova::Launch>();
@@ -812,6 +838,114 @@ void SingleApplicationTest::laterStartSendsItsLaunch()
     const auto launch = received.at(0).at(1).value<pova::Launch>();
     QCOMPARE(launch.activationToken, sent.activationToken);
     QCOMPARE(launch.startupId, sent.startupId);
+}
+
+void SingleApplicationTest::laterStartLeavesOutBadFields_data()
+{
+    QTest::addColumn<pova::Launch>("launch");
+    QTest::addColumn<pova::Launch>("arrives");
+    QTest::addColumn<QString>("why");
+
+    const QByteArray token = QByteArrayLiteral("launcher_42");
+    const QByteArray id = QByteArrayLiteral("menu-7_TIME99");
+    // Longer than the whole frame may be: sent as it was, it would cost the
+    // text its hand-over.
+    const QByteArray huge(70000, 'x');
+    const QByteArray tooLong(600, 'x');
+    const QByteArray withDel("menu\x7f" "7_TIME99");
+    QTest::newRow("a 70,000-byte startup ID") << pova::Launch{token, huge} << pova::Launch{token, {}}
+                                              << QStringLiteral("startup-id of 70000 bytes is left out of the hand-over: longer");
+    QTest::newRow("a 600-byte startup ID") << pova::Launch{token, tooLong} << pova::Launch{token, {}}
+                                           << QStringLiteral("startup-id of 600 bytes.*longer");
+    QTest::newRow("a 70,000-byte token") << pova::Launch{huge, id} << pova::Launch{{}, id}
+                                         << QStringLiteral("activation-token of 70000 bytes.*longer");
+    QTest::newRow("a startup ID with DEL") << pova::Launch{token, withDel} << pova::Launch{token, {}}
+                                           << QStringLiteral("startup-id of 13 bytes.*not printable");
+    QTest::newRow("a token with a space") << pova::Launch{QByteArrayLiteral("a b"), id} << pova::Launch{{}, id}
+                                          << QStringLiteral("activation-token of 3 bytes.*not printable");
+    QTest::newRow("both sane") << pova::Launch{token, id} << pova::Launch{token, id} << QString();
+}
+
+// The later start applies the running instance's rules itself: a field
+// the instance would refuse stays behind, the start says so, and the text
+// and every sane field still arrive.
+void SingleApplicationTest::laterStartLeavesOutBadFields()
+{
+    QFETCH(pova::Launch, launch);
+    QFETCH(pova::Launch, arrives);
+    QFETCH(QString, why);
+
+    pova::LocalPeer listener(m_runtime->qPath(), QStringLiteral("field-test"));
+    QSignalSpy received(&listener, &pova::LocalPeer::messageReceived);
+    pova::LocalPeer later(m_runtime->qPath(), QStringLiteral("field-test"));
+    QVERIFY(later.isClient());
+    if (!why.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(why));
+    QVERIFY(later.sendMessage(QStringLiteral("is running"), LaterStartTimeoutMs, launch));
+    QVERIFY(received.wait(5000));
+    QCOMPARE(received.size(), 1);
+    QCOMPARE(received.at(0).at(0).toString(), QStringLiteral("is running"));
+    const auto got = received.at(0).at(1).value<pova::Launch>();
+    QCOMPARE(got.activationToken, arrives.activationToken);
+    QCOMPARE(got.startupId, arrives.startupId);
+}
+
+// A runtime directory deeper than a socket's address can hold: both
+// starts reach the socket through the directory's descriptor, and the
+// hand-over works as anywhere else.
+void SingleApplicationTest::runtimeDirTooDeepForSocketAddress()
+{
+    QString deep = m_runtime->qPath();
+    while (deep.size() < 200)
+        deep += QLatin1String("/a-rather-long-folder-name");
+    QVERIFY(QDir().mkpath(deep));
+    QVERIFY(QFile::setPermissions(deep, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+
+    Probe first(deep);
+    QVERIFY(startFirst(first));
+    const QString socket = QDir(deep).filePath(first.value(QStringLiteral("id")) + QLatin1String(".socket"));
+    QVERIFY2(isSocketFile(socket), qPrintable(socket));
+    QCOMPARE(modeOf(socket), mode_t(0600));
+
+    Probe later(deep);
+    QVERIFY(startLater(later, QStringLiteral("from deep down")));
+    QVERIFY(QTest::qWaitFor([&] { return !first.messages().isEmpty(); }));
+    QCOMPARE(first.messages(), QStringList{QStringLiteral("from deep down")});
+    // Nothing is said on a path that works (the offscreen platform's own
+    // remarks aside).
+    for (const QByteArray &said : {first.otherText(), later.otherText()})
+        QVERIFY2(!said.contains("Cannot") && !said.contains("left out"), said.constData());
+}
+
+// The first start holds the lock but cannot listen (here something that is
+// no socket sits at the socket's path): it says so, and a later start says
+// that nobody answered, after waiting no longer than its time-out.
+void SingleApplicationTest::listenerThatCannotListenSaysSo()
+{
+    Probe idOnly(m_runtime->qPath());
+    idOnly.start({QStringLiteral("--id-only")});
+    QVERIFY(idOnly.waitForFinished());
+    const QString id = idOnly.value(QStringLiteral("id"));
+    QVERIFY(!id.isEmpty());
+    const QString blocked = QDir(m_runtime->qPath()).filePath(id + QLatin1String(".socket"));
+    QVERIFY(QDir().mkpath(blocked + QLatin1String("/not-empty")));
+
+    Probe first(m_runtime->qPath());
+    QVERIFY(startFirst(first));
+    QVERIFY(QTest::qWaitFor([&] { return first.otherText().contains("Cannot listen on"); }));
+    QVERIFY2(first.otherText().contains(QFile::encodeName(blocked)), first.otherText().constData());
+
+    QElapsedTimer clock;
+    clock.start();
+    Probe later(m_runtime->qPath());
+    later.start({QStringLiteral("--message"), QStringLiteral("anyone?")});
+    QVERIFY(later.waitForFinished(LaterStartTimeoutMs + 5000));
+    QVERIFY2(clock.elapsed() < LaterStartTimeoutMs + 1000, QByteArray::number(clock.elapsed()).constData());
+    QVERIFY2(later.has(QStringLiteral("handover failed")), later.diagnostics().constData());
+    QVERIFY2(later.otherText().contains("Cannot hand over to the running instance at"), later.diagnostics().constData());
+    QVERIFY2(later.otherText().contains("nobody answered within 5000 ms"), later.diagnostics().constData());
+    QVERIFY(first.sync());
+    QCOMPARE(first.messages(), QStringList());
 }
 
 // Starts that come while the running instance is not yet (or not now)
@@ -869,7 +1003,10 @@ void SingleApplicationTest::idleClientsDoNotLockOutLaterStarts()
         4 * pova::LocalPeer::IdleDropMs + 5000));
 }
 
-void SingleApplicationTest::messageDuringModalBoxWaitsForIt()
+// A message that comes while a modal box is open brings the window back at
+// once, box and all: the box is what the user has to answer. Closing it
+// later changes nothing, and the next message is handled like the first.
+void SingleApplicationTest::messageDuringModalBoxComesForwardAtOnce()
 {
     Probe first(m_runtime->qPath());
     QVERIFY(startFirst(first));
@@ -878,29 +1015,26 @@ void SingleApplicationTest::messageDuringModalBoxWaitsForIt()
     first.command(QStringLiteral("modal"));
     QVERIFY(first.waitForLine(QStringLiteral("modal-open")));
 
-    const QStringList sent{QStringLiteral("during the box"), QStringLiteral("and once more")};
-    for (const QString &message : sent) {
-        Probe later(m_runtime->qPath());
-        QVERIFY(startLater(later, message));
-    }
-    QVERIFY(QTest::qWaitFor([&] { return first.messages().size() == sent.size(); }));
-    QCOMPARE(first.messages(), sent);
-    // Announced at once, but the window stays put while the box is up.
+    Probe later(m_runtime->qPath());
+    QVERIFY(startLater(later, QStringLiteral("during the box")));
+    QVERIFY(QTest::qWaitFor([&] { return first.messages().size() == 1; }));
+    QVERIFY2(first.waitForLine(QStringLiteral("state normal")), first.diagnostics().constData());
     QVERIFY(first.sync());
-    QCOMPARE(first.count(QStringLiteral("state normal")), 0);
+    QVERIFY(!first.has(QStringLiteral("modal-closed")));
+
+    // A second start while the box is still up: its message too.
+    first.command(QStringLiteral("minimize-button"));
+    QVERIFY(QTest::qWaitFor([&] { return first.count(QStringLiteral("state minimized")) == 2; }));
+    Probe again(m_runtime->qPath());
+    QVERIFY(startLater(again, QStringLiteral("and once more")));
+    QVERIFY(QTest::qWaitFor([&] { return first.count(QStringLiteral("state normal")) == 2; }));
+    QCOMPARE(first.messages(), (QStringList{QStringLiteral("during the box"), QStringLiteral("and once more")}));
 
     first.command(QStringLiteral("close-modal"));
     QVERIFY(first.waitForLine(QStringLiteral("modal-closed")));
-    QVERIFY2(first.waitForLine(QStringLiteral("state normal")), first.diagnostics().constData());
     QVERIFY(first.sync());
+    QCOMPARE(first.count(QStringLiteral("state normal")), 2);
     QVERIFY(first.isRunning());
-
-    // And the box leaves nothing behind that swallows the next message.
-    first.command(QStringLiteral("minimize-button"));
-    QVERIFY(QTest::qWaitFor([&] { return first.count(QStringLiteral("state minimized")) == 2; }));
-    Probe after(m_runtime->qPath());
-    QVERIFY(startLater(after, QStringLiteral("after the box")));
-    QVERIFY(QTest::qWaitFor([&] { return first.count(QStringLiteral("state normal")) == 2; }));
 }
 
 POVA_TEST_MAIN(SingleApplicationTest)

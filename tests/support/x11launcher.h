@@ -44,9 +44,12 @@ public:
         m_infoBegin = atom("_NET_STARTUP_INFO_BEGIN");
         m_info = atom("_NET_STARTUP_INFO");
         m_stamp = atom("UBEX_TEST_STAMP");
+        m_activeWindow = atom("_NET_ACTIVE_WINDOW");
 
-        // The root's property changes carry every client's startup messages.
-        const uint32_t rootMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        // The root's property changes carry every client's startup messages;
+        // its substructure notifications the requests to activate a window,
+        // which clients send to the window manager through the root.
+        const uint32_t rootMask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &rootMask);
 
         m_window = xcb_generate_id(m_connection);
@@ -136,6 +139,40 @@ public:
         return found;
     }
 
+    /** The window that sent the first whole message equal to @p text; 0 when none did. */
+    quint64 senderOf(const QString &text)
+    {
+        messages();
+        for (const auto &message : std::as_const(m_messages)) {
+            if (message.second == text)
+                return message.first;
+        }
+        return 0;
+    }
+
+    /** Whether @p window exists on the server now. */
+    bool exists(quint64 window)
+    {
+        std::unique_ptr<xcb_get_window_attributes_reply_t, FreeReply> reply(xcb_get_window_attributes_reply(
+            m_connection, xcb_get_window_attributes(m_connection, xcb_window_t(window)), nullptr));
+        return bool(reply);
+    }
+
+    /** A client's request to activate a window (_NET_ACTIVE_WINDOW), as the window manager got it. */
+    struct ActivationRequest
+    {
+        quint64 window;
+        quint32 source;
+        quint32 time;
+    };
+
+    /** Every activation request seen so far, in order. */
+    QList<ActivationRequest> activationRequests()
+    {
+        messages();
+        return m_requests;
+    }
+
     /** The messages that complete a start ("remove: …"), by any client. */
     QStringList removals()
     {
@@ -166,6 +203,10 @@ private:
         if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
             return;
         const auto *message = reinterpret_cast<const xcb_client_message_event_t *>(event);
+        if (message->format == 32 && message->type == m_activeWindow) {
+            m_requests.append({message->window, message->data.data32[0], message->data.data32[1]});
+            return;
+        }
         if (message->format != 8 || (message->type != m_infoBegin && message->type != m_info))
             return;
         QByteArray &pending = m_pending[message->window];
@@ -186,7 +227,9 @@ private:
     xcb_atom_t m_infoBegin = 0;
     xcb_atom_t m_info = 0;
     xcb_atom_t m_stamp = 0;
+    xcb_atom_t m_activeWindow = 0;
     bool m_valid = false;
+    QList<ActivationRequest> m_requests;
     QHash<xcb_window_t, QByteArray> m_pending;
     // Each with the window it was sent for.
     QList<QPair<xcb_window_t, QString>> m_messages;

@@ -4,7 +4,11 @@
 // feedback ends, for the first start as for the later one. Real Xvfb, real
 // window managers, a real click, the installed tool's own processes.
 
+#include "busfixture.h"
 #include "toolprocess.h"
+#include "toolwindow.h"
+
+#include <mainwindow.h>
 
 #include <x11launcher.h>
 #include <xtools.h>
@@ -87,12 +91,26 @@ bool isManaged(quint64 window)
     return window && wmState(window) == QLatin1String("Normal");
 }
 
-// A real click in the middle of @p window, through the server's test input.
-void click(quint64 window)
+// A real click at @p spot of @p window (by default the middle of the
+// launcher's), through the server's test input.
+void click(quint64 window, QPoint spot = QPoint(120, 60))
 {
     runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"),
-                                        QString::number(window), QStringLiteral("120"), QStringLiteral("60"),
-                                        QStringLiteral("click"), QStringLiteral("1")});
+                                        QString::number(window), QString::number(spot.x()),
+                                        QString::number(spot.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+// Where the radio button @p text is in the tool's window: the same window,
+// built here on the same display, fonts and settings, laid out unshown.
+QPoint buttonSpot(const QString &text)
+{
+    toolwindow::SystemRoot root;
+    root.record(toollog::DefaultPlace, toollog::DefaultP2P);
+    ubex_tool::MainWindow window(root.path(), nullptr);
+    window.setAttribute(Qt::WA_DontShowOnScreen, true);
+    window.show();
+    QRadioButton *button = toolwindow::button(window, text);
+    return button ? button->mapTo(&window, QPoint(button->height() / 2, button->height() / 2)) : QPoint(-1, -1);
 }
 
 } // namespace
@@ -107,6 +125,7 @@ private Q_SLOTS:
     void initTestCase();
     void laterStartFromLauncher_data();
     void laterStartFromLauncher();
+    void laterStartsWhileBoxIsOpen();
 };
 
 void HandOverWmTest::initTestCase()
@@ -174,12 +193,16 @@ void HandOverWmTest::laterStartFromLauncher()
     QCOMPARE(later.process().exitCode(), 0);
     QCOMPARE(later.lines(), qtStartLines() + QStringList{HandOver});
 
-    // The running instance completes the later start's ID for the window it
-    // brought forward, whatever the window manager does.
+    // The running instance completes the later start's ID as its message
+    // arrives, whatever the window manager does, from a window made for
+    // that message alone and gone after it.
     const QString laterDone = QLatin1String("remove: ID=") + QString::fromLatin1(laterId);
     if (withId) {
-        QTRY_VERIFY2_WITH_TIMEOUT(launcher.messagesFrom(window).contains(laterDone),
+        QTRY_VERIFY2_WITH_TIMEOUT(launcher.removals().contains(laterDone),
                                   qPrintable(launcher.messages().join(QLatin1Char('\n'))), FeedbackEndsWithinMs);
+        const quint64 sender = launcher.senderOf(laterDone);
+        QVERIFY(sender != window);
+        QTRY_VERIFY(!launcher.exists(sender));
         QCOMPARE(QString::fromLatin1(textProperty(window, QStringLiteral("_NET_STARTUP_ID"))),
                  QString::fromLatin1(laterId));
     }
@@ -199,5 +222,62 @@ void HandOverWmTest::laterStartFromLauncher()
     QCOMPARE(done, expected);
 }
 
-QTEST_GUILESS_MAIN(HandOverWmTest)
+// A failed P2P switch has the "切换失败" box open and the user has turned
+// to another window when later starts come from the launcher: each one's
+// ID is completed as it arrives, and the tool comes forward at once with
+// its box, which is the window the user has to answer.
+void HandOverWmTest::laterStartsWhileBoxIsOpen()
+{
+    // A bus without the services: every switch fails.
+    PrivateSystemBus bus;
+    QVERIFY(bus.start());
+    testsupport::RuntimeDir runtime;
+    QVERIFY(runtime.isValid());
+    X11Launcher launcher;
+    QVERIFY2(launcher.isValid(), "no connection to the X server");
+    QTRY_VERIFY_WITH_TIMEOUT(isManaged(launcher.window()), ManagedWithinMs);
+
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), bus.address());
+    ToolRun first(runtime, env);
+    first.start();
+    QVERIFY2(first.waitForWindow(), qPrintable(first.log()));
+    quint64 window = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(isManaged(window = windowOfProcess(first.process().processId())), ManagedWithinMs);
+    QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), window, 5000);
+
+    const QPoint off = buttonSpot(QStringLiteral("关"));
+    QVERIFY(off.x() >= 0);
+    click(window, off);
+    QVERIFY2(first.waitForLine(QStringLiteral("switch p2p download software D-Bus interface call fail")),
+             qPrintable(first.log()));
+    // The box is a window of its own, which the window manager focuses.
+    quint64 box = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((box = activeWindow()) != 0 && box != window && box != launcher.window(), 10000);
+
+    const QList<quint64> tool{window, box};
+    for (const char *name : {"box-1", "box-2"}) {
+        click(launcher.window());
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), launcher.window(), 5000);
+        const QByteArray id = startupId(name, launcher.serverTime());
+        launcher.announce(id);
+        ToolRun later(runtime, withStartupId(id));
+        later.start();
+        QVERIFY(later.process().waitForFinished(10000));
+        QCOMPARE(later.process().exitCode(), 0);
+        const QString done = QLatin1String("remove: ID=") + QString::fromLatin1(id);
+        QTRY_VERIFY2_WITH_TIMEOUT(launcher.removals().contains(done),
+                                  qPrintable(launcher.messages().join(QLatin1Char('\n'))), FeedbackEndsWithinMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(tool.contains(activeWindow()),
+                                  qPrintable(QStringLiteral("active 0x%1").arg(activeWindow(), 0, 16)), 5000);
+    }
+    // Both starts' feedback ended (a window manager may say so as well),
+    // and the box is still up until answered.
+    QStringList done = launcher.removals().filter(QStringLiteral("box-"));
+    done.removeDuplicates();
+    QCOMPARE(done.size(), 2);
+    QVERIFY(isManaged(box));
+}
+
+QTEST_MAIN(HandOverWmTest)
 #include "tst_handover_wm.moc"
