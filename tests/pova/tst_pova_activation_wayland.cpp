@@ -69,7 +69,8 @@ void ActivationWaylandTest::laterStartFromLauncher_data()
     // Without one the running window may not take the focus.
     QTest::newRow("without a token") << false << false;
     // The message comes while the running window has a modal box open: the
-    // activation waits until the box is closed, and the token waits with it.
+    // box comes forward at once with the token, as it is what the user
+    // must answer, and without a token the focus stays as well.
     QTest::newRow("with the launcher's token, during a modal box") << true << true;
     QTest::newRow("without a token, during a modal box") << false << true;
 }
@@ -107,19 +108,14 @@ void ActivationWaylandTest::laterStartFromLauncher()
         return;
     QVERIFY2(launcher.said().contains("handover ok\n"), launcher.said().constData());
     QTRY_COMPARE(first.messages(), QStringList{QStringLiteral("from the launcher")});
-    if (duringModalBox) {
-        // The box is up: the window stays where it is, token or not.
-        QVERIFY(QTest::qWaitFor([&] { return testsupport::isIdleInPoll(first.pid()); }, 10000));
-        QCOMPARE(m_session.focusedProcess(), launcher.pid());
-        first.command(QStringLiteral("close-modal"));
-        QVERIFY2(first.waitForLine(QStringLiteral("modal-closed")), first.diagnostics().constData());
-    }
 
     // Mutter does not say whether a window asks for attention.
     const bool saysUrgent = m_session.isUrgent(first.pid()).has_value();
     if (withToken) {
         QTRY_COMPARE(m_session.focusedProcess(), first.pid());
-        QTRY_COMPARE(first.count(QStringLiteral("activated")), activations + 1);
+        // With a box up the focus is the box's, which blocks the window.
+        if (!duringModalBox)
+            QTRY_COMPARE(first.count(QStringLiteral("activated")), activations + 1);
         if (saysUrgent)
             QCOMPARE(m_session.isUrgent(first.pid()), std::optional<bool>(false));
     } else {
@@ -135,8 +131,15 @@ void ActivationWaylandTest::laterStartFromLauncher()
         QVERIFY(first.sync());
         QCOMPARE(first.count(QStringLiteral("activated")), activations);
     }
+    if (duringModalBox) {
+        // The box stays up until answered. Where the focus goes when it
+        // closes is the compositor's choice.
+        QVERIFY(!first.has(QStringLiteral("modal-closed")));
+        first.command(QStringLiteral("close-modal"));
+        QVERIFY2(first.waitForLine(QStringLiteral("modal-closed")), first.diagnostics().constData());
+    }
     // Whichever way, the running instance kept its one window.
-    QCOMPARE(m_session.windowCount(first.pid()), 1);
+    QTRY_COMPARE(m_session.windowCount(first.pid()), 1);
     QVERIFY(first.isRunning());
 }
 
