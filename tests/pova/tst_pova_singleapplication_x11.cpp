@@ -4,6 +4,7 @@
 
 #include "probeprocess.h"
 #include "testmain.h"
+#include <x11launcher.h>
 #include <xtools.h>
 
 #include <QScopeGuard>
@@ -54,6 +55,8 @@ private Q_SLOTS:
     void startsMeetOnlyOnTheirOwnDisplay();
     void displayPassedOn_data();
     void displayPassedOn();
+    void laterStartsStartupId_data();
+    void laterStartsStartupId();
 
 private:
     bool startFirst(Probe &probe, quint64 *window);
@@ -283,6 +286,83 @@ void SingleApplicationX11Test::displayPassedOn()
     probe.command(QStringLiteral("child-display"));
     QVERIFY2(probe.waitForValue(QStringLiteral("child-display")), probe.diagnostics().constData());
     QCOMPARE(probe.value(QStringLiteral("child-display")), seen);
+}
+
+void SingleApplicationX11Test::laterStartsStartupId_data()
+{
+    QTest::addColumn<QByteArray>("id");
+    QTest::addColumn<bool>("completed");
+    QTest::addColumn<bool>("timed");
+
+    // The remove message with its NUL byte one short of, at and one past a
+    // client message's 20 bytes: "remove: ID=" is 11 of them.
+    QTest::newRow("19-byte message") << QByteArray("abcdefg") << true << false;
+    QTest::newRow("20-byte message") << QByteArray("abcdefgh") << true << false;
+    QTest::newRow("21-byte message") << QByteArray("abcdefghi") << true << false;
+    QTest::newRow("with _TIME") << QByteArray("menu-1_TIME%1") << true << true;
+    // Left out by the later start; the text still arrives.
+    QTest::newRow("with DEL") << QByteArray("menu\x7f" "1_TIME%1") << false << false;
+    QTest::newRow("600 bytes") << QByteArray(600, 'x') << false << false;
+    QTest::newRow("70,000 bytes") << QByteArray(70000, 'x') << false << false;
+}
+
+// A later start with a launcher's startup ID while the window is minimised:
+// the ID, if of a launcher's form, is completed exactly as sent, from a
+// window that is not the application's and is gone afterwards; the window
+// comes back and is activated, with the ID's time when it has one and
+// through Qt's own request when it has none.
+void SingleApplicationX11Test::laterStartsStartupId()
+{
+    QFETCH(QByteArray, id);
+    QFETCH(bool, completed);
+    QFETCH(bool, timed);
+
+    xtools::X11Launcher launcher;
+    QVERIFY2(launcher.isValid(), "no connection to the X server");
+    Probe first(m_runtime->qPath());
+    quint64 window = 0;
+    QVERIFY(startFirst(first, &window));
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(window)});
+    QVERIFY2(QTest::qWaitFor([&] { return wmState(window) == QLatin1String("Iconic"); }), describe(window).constData());
+
+    const quint32 time = launcher.serverTime();
+    if (id.contains("%1"))
+        id.replace("%1", QByteArray::number(time));
+    Probe later(m_runtime->qPath());
+    later.setEnvironment(QStringLiteral("DESKTOP_STARTUP_ID"), QString::fromLatin1(id));
+    later.start({QStringLiteral("--message"), QStringLiteral("with an ID")});
+    QVERIFY2(later.waitForFinished(), later.diagnostics().constData());
+    QVERIFY2(later.has(QStringLiteral("handover ok")), later.diagnostics().constData());
+    QCOMPARE(later.otherText().contains("is left out of the hand-over"), !completed);
+    QVERIFY(QTest::qWaitFor([&] { return !first.messages().isEmpty(); }));
+    QCOMPARE(first.messages(), QStringList{QStringLiteral("with an ID")});
+
+    QVERIFY2(QTest::qWaitFor([&] {
+                 return wmState(window) == QLatin1String("Normal") && activeWindow() == window && isOnTop(window);
+             }),
+             describe(window).constData());
+    QVERIFY(first.sync());
+    const QString done = QLatin1String("remove: ID=") + QString::fromLatin1(id);
+    if (completed) {
+        QTRY_VERIFY2(launcher.removals().contains(done), qPrintable(launcher.messages().join(QLatin1Char('\n'))));
+        const quint64 sender = launcher.senderOf(done);
+        QVERIFY(sender != 0 && sender != window);
+        QTRY_VERIFY(!launcher.exists(sender));
+    } else {
+        QCOMPARE(launcher.removals(), QStringList());
+    }
+    // Which request asked for the window: with the ID's time, or Qt's own
+    // with the last time the instance saw, which is older than the launch.
+    bool sawIdTime = false;
+    bool sawRequest = false;
+    for (const auto &request : launcher.activationRequests()) {
+        if (request.window != window)
+            continue;
+        sawRequest = true;
+        sawIdTime = sawIdTime || request.time == time;
+    }
+    QVERIFY(sawRequest);
+    QCOMPARE(sawIdTime, timed);
 }
 
 POVA_TEST_MAIN(SingleApplicationX11Test)

@@ -47,9 +47,11 @@ public:
         m_activeWindow = atom("_NET_ACTIVE_WINDOW");
 
         // The root's property changes carry every client's startup messages;
-        // its substructure notifications the requests to activate a window,
-        // which clients send to the window manager through the root.
-        const uint32_t rootMask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        // its (sub)structure notifications the requests to activate a
+        // window, which clients send to the window manager through the root
+        // with one mask or the other (Qt with the first).
+        const uint32_t rootMask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY
+            | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &rootMask);
 
         m_window = xcb_generate_id(m_connection);
