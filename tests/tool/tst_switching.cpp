@@ -8,6 +8,22 @@
 using namespace switching;
 using namespace toolwindow;
 
+namespace {
+
+// One click of a sequence on one window: whether the service confirms it,
+// and the place and P2P choice checked afterwards.
+struct Step
+{
+    QString click;
+    bool confirmed;
+    QString place;
+    QString p2p;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Step>)
+
 class SwitchingTest : public QObject
 {
     Q_OBJECT
@@ -23,6 +39,8 @@ private Q_SLOTS:
     void p2pSwitch();
     void clicksDuringABlockingCall_data();
     void clicksDuringABlockingCall();
+    void sequencesKeepTheLastConfirmed_data();
+    void sequencesKeepTheLastConfirmed();
 
 private:
     PrivateSystemBus m_bus;
@@ -243,6 +261,56 @@ void SwitchingTest::p2pSwitch()
     } else {
         // No record asked for, and reverting asked for nothing either.
         QCOMPARE(calls.size(), 0);
+    }
+}
+
+void SwitchingTest::sequencesKeepTheLastConfirmed_data()
+{
+    QTest::addColumn<QList<Step>>("steps");
+
+    const QString domain = QStringLiteral("域名");
+    const QString waigaoqiao = QStringLiteral("外高桥");
+    const QString jiading = QStringLiteral("嘉定");
+    const QString on = QStringLiteral("开");
+    const QString off = QStringLiteral("关");
+    // Every window starts at 域名 and 开, as recorded.
+    QTest::newRow("P2P confirmed, then refused")
+        << QList<Step>{{off, true, domain, off}, {on, false, domain, off}};
+    QTest::newRow("P2P refused, then confirmed")
+        << QList<Step>{{off, false, domain, on}, {off, true, domain, off}};
+    QTest::newRow("P2P refused twice") << QList<Step>{{off, false, domain, on}, {off, false, domain, on}};
+    QTest::newRow("P2P confirmed twice, then refused")
+        << QList<Step>{{off, true, domain, off}, {on, true, domain, on}, {off, false, domain, on}};
+    QTest::newRow("place confirmed, then refused")
+        << QList<Step>{{jiading, true, jiading, on}, {waigaoqiao, false, jiading, on}};
+    QTest::newRow("place refused, then confirmed")
+        << QList<Step>{{jiading, false, domain, on}, {waigaoqiao, true, waigaoqiao, on}};
+    QTest::newRow("place refused twice")
+        << QList<Step>{{jiading, false, domain, on}, {waigaoqiao, false, domain, on}};
+    QTest::newRow("place confirmed, P2P refused, place refused")
+        << QList<Step>{{waigaoqiao, true, waigaoqiao, on}, {off, false, waigaoqiao, on}, {jiading, false, waigaoqiao, on}};
+}
+
+// Clicks one after another on one window, the services confirming some
+// and refusing others: after each, the checked buttons are what the system
+// last confirmed, and each refusal shows its box.
+void SwitchingTest::sequencesKeepTheLastConfirmed()
+{
+    QFETCH(QList<Step>, steps);
+
+    ToolWindow w(0, true);
+    int boxes = 0;
+    for (const Step &step : std::as_const(steps)) {
+        const QStringList refuse{QStringLiteral("--answer"), QStringLiteral("ChangePlace=error:com.hollan.Error.Busy:busy"),
+                                 QStringLiteral("--answer"), QStringLiteral("setP2pSource=b:false")};
+        StandInPeers peers;
+        QVERIFY(peers.start(step.confirmed ? QStringList() : refuse));
+        QTest::mouseClick(w.button(step.click), Qt::LeftButton);
+        if (!step.confirmed)
+            ++boxes;
+        QCOMPARE(w.checked(), checkedPair(step.place, step.p2p));
+        QCOMPARE(w.boxes().size(), boxes);
+        QCOMPARE(peers.calls().size(), step.confirmed && (step.click == QStringLiteral("开") || step.click == QStringLiteral("关")) ? 2 : 1);
     }
 }
 
