@@ -89,6 +89,7 @@ private Q_SLOTS:
     void titleButtonsAreNamed_data();
     void titleButtonsAreNamed();
     void titleButtonsChangeWindowState();
+    void doubleClickWithoutMaximiseButtonKeepsSize();
     void titleIsWindowTitle_data();
     void titleIsWindowTitle();
     void iconComesFromTheme();
@@ -209,6 +210,25 @@ void KDialogTest::titleButtonsChangeWindowState()
     QTest::mouseClick(dialog.minimumButton(), Qt::LeftButton);
     QTRY_VERIFY(dialog.isMinimized());
     QVERIFY(dialog.isVisible());
+}
+
+// The tool hides the maximise button of its fixed-size window: then a
+// double click on the bar maximises nothing either, and is still taken
+// (it starts no drag).
+void KDialogTest::doubleClickWithoutMaximiseButtonKeepsSize()
+{
+    pova::KDialog dialog;
+    dialog.resize(400, 300);
+    dialog.maximumButton()->hide();
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QRect normal = dialog.geometry();
+
+    QTest::mouseDClick(dialog.titleBar(), Qt::LeftButton, {}, QPoint(dialog.titleBar()->width() / 2, 10));
+    QTest::qWait(50);
+    QVERIFY(!dialog.isMaximized());
+    QCOMPARE(dialog.geometry(), normal);
+    QVERIFY(dialog.maximumButton()->isHidden());
 }
 
 void KDialogTest::titleIsWindowTitle_data()

@@ -43,6 +43,7 @@ private Q_SLOTS:
     void namesAndRoles();
     void titleBarButtonsSayWhatTheyDo();
     void screenReaderPressesARadioButton();
+    void tabReachesGroupsAndClose_data();
     void tabReachesGroupsAndClose();
     void arrowKeysMoveAndSwitch_data();
     void arrowKeysMoveAndSwitch();
@@ -132,8 +133,16 @@ void AccessibilityTest::screenReaderPressesARadioButton()
     QCOMPARE(w.boxes().size(), 0);
 }
 
+void AccessibilityTest::tabReachesGroupsAndClose_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Tab") << int(Qt::Key_Tab);
+    QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab);
+}
+
 void AccessibilityTest::tabReachesGroupsAndClose()
 {
+    QFETCH(int, key);
     ToolWindow w(0, false);
     w.window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
@@ -141,7 +150,7 @@ void AccessibilityTest::tabReachesGroupsAndClose()
     QSet<QString> reached;
     QWidget *start = QApplication::focusWidget();
     for (int i = 0; i < 20; ++i) {
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w.window.get(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w.window.get(), Qt::Key(key));
         QWidget *focus = QApplication::focusWidget();
         QVERIFY(focus);
         if (auto *radio = qobject_cast<QRadioButton *>(focus))
