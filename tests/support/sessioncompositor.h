@@ -14,6 +14,7 @@
 #include <QString>
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
 
 namespace waylandtools {
@@ -94,19 +95,23 @@ public:
     }
 
     /**
-     * Whether the one window of @p pid asks for attention (urgent, as sway
+     * Whether a window of @p pid asks for attention (urgent, as sway
      * says); nothing where the compositor does not say, as Mutter does not.
      */
     std::optional<bool> isUrgent(qint64 pid)
     {
-        if (m_kind == Sway)
-            return windowOfProcess(pid).value(QLatin1String("urgent")).toBool();
+        // Any of its windows: with a box open, the box is the one that asks.
+        if (m_kind == Sway) {
+            const QList<QJsonObject> mine = windowsOfProcess(pid);
+            return std::any_of(mine.begin(), mine.end(),
+                               [](const QJsonObject &window) { return window.value(QLatin1String("urgent")).toBool(); });
+        }
         if (m_kind == Mutter)
             return std::nullopt;
         readLog();
         for (const Window &window : std::as_const(m_windows)) {
-            if (window.pid == pid)
-                return window.attention;
+            if (window.pid == pid && window.attention)
+                return true;
         }
         return false;
     }

@@ -126,6 +126,8 @@ private Q_SLOTS:
     void laterStartFromLauncher_data();
     void laterStartFromLauncher();
     void laterStartsWhileBoxIsOpen();
+    void badStartupIdIsLeftOut_data();
+    void badStartupIdIsLeftOut();
 };
 
 void HandOverWmTest::initTestCase()
@@ -277,6 +279,51 @@ void HandOverWmTest::laterStartsWhileBoxIsOpen()
     done.removeDuplicates();
     QCOMPARE(done.size(), 2);
     QVERIFY(isManaged(box));
+}
+
+void HandOverWmTest::badStartupIdIsLeftOut_data()
+{
+    QTest::addColumn<QByteArray>("id");
+    // Past the frame's limit (which would cost the hand-over its text), and
+    // past what a launcher makes.
+    QTest::newRow("70,000 bytes") << QByteArray(70000, 'x');
+    QTest::newRow("600 bytes") << QByteArray(600, 'x') + "_TIME1";
+    QTest::newRow("with DEL") << QByteArray("menu\x7f" "1_TIME1");
+}
+
+// A later start given a startup ID no launcher makes, after the user
+// clicked elsewhere: the start says in one line that it left the ID out and
+// ends with status 0, the text still arrives, and the window comes forward
+// as without an ID. (While minimised: tests/pova, under openbox.)
+void HandOverWmTest::badStartupIdIsLeftOut()
+{
+    QFETCH(QByteArray, id);
+
+    testsupport::RuntimeDir runtime;
+    QVERIFY(runtime.isValid());
+    X11Launcher launcher;
+    QVERIFY2(launcher.isValid(), "no connection to the X server");
+    QTRY_VERIFY_WITH_TIMEOUT(isManaged(launcher.window()), ManagedWithinMs);
+    ToolRun first(runtime);
+    first.start();
+    QVERIFY2(first.waitForWindow(), qPrintable(first.log()));
+    quint64 window = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(isManaged(window = windowOfProcess(first.process().processId())), ManagedWithinMs);
+    click(launcher.window());
+    QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), launcher.window(), 5000);
+
+    ToolRun later(runtime, withStartupId(id));
+    later.start();
+    QVERIFY(later.process().waitForFinished(10000));
+    QCOMPARE(later.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(later.process().exitCode(), 0);
+    const QStringList said = later.lines();
+    QCOMPARE(said.filter(QStringLiteral("is left out of the hand-over")).size(), 1);
+    QVERIFY2(said.contains(HandOver), qPrintable(later.log()));
+
+    // As without an ID: every window manager here lets it come forward.
+    QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), window, 5000);
+    QCOMPARE(launcher.removals().filter(QStringLiteral("xxxx")), QStringList());
 }
 
 QTEST_MAIN(HandOverWmTest)
