@@ -152,7 +152,7 @@ QString displayKey(const QString &platformName, const QString &display, const QS
     return platformName;
 }
 
-bool activate(QWidget *window, const Launch &launch)
+void activate(QWidget *window, const Launch &launch)
 {
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
@@ -171,7 +171,7 @@ bool activate(QWidget *window, const Launch &launch)
         // one Qt asks with the last input this instance saw.
         if (!X11Activation::activate(window->windowHandle(), launch.startupId))
             window->activateWindow();
-        return true;
+        return;
     }
     // On Wayland only the compositor moves the focus, and only for a token
     // from the user's own action. Without one the window asks for attention,
@@ -181,11 +181,10 @@ bool activate(QWidget *window, const Launch &launch)
     // same way by hand is no substitute: older compositors (sway 1.7) grant
     // such a token the focus, which is the theft this is meant to avoid.
     if (WaylandActivation::activate(window->windowHandle(), launch.activationToken))
-        return true;
+        return;
     if (!launch.activationToken.isEmpty())
         qCWarning(lcPovaPlatform, "The compositor offers no window activation: the window asks for attention instead");
     QApplication::alert(window);
-    return false;
 }
 
 void completeStartup(const Launch &launch, QWidget *near)

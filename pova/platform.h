@@ -103,10 +103,10 @@ QString displayKey(const QString &platformName, const QString &display, const QS
  * it, and then activates it the way the platform allows, with what
  * @p launch brought. While a modal box is open the box is what the user
  * must answer: it is raised with the window and activated in its place.
- * Returns whether the activation was asked for; where the platform cannot
- * ask, the window asks for attention instead.
+ * Where the platform cannot ask for the focus, the window asks for
+ * attention instead.
  */
-bool activate(QWidget *window, const Launch &launch);
+void activate(QWidget *window, const Launch &launch);
 
 /**
  * Ends the launcher's startup feedback for @p launch's startup ID (X11).

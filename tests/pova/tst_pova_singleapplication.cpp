@@ -151,6 +151,7 @@ private Q_SLOTS:
     void laterStartSendsItsLaunch();
     void laterStartLeavesOutBadFields_data();
     void laterStartLeavesOutBadFields();
+    void runtimeDirTooDeepForSocketAddress_data();
     void runtimeDirTooDeepForSocketAddress();
     void listenerThatCannotListenSaysSo();
     void manyStartsWhileInstanceIsBusyAllGetThrough();
@@ -890,14 +891,31 @@ void SingleApplicationTest::laterStartLeavesOutBadFields()
     QCOMPARE(got.startupId, arrives.startupId);
 }
 
+void SingleApplicationTest::runtimeDirTooDeepForSocketAddress_data()
+{
+    // How long the socket's path is: an address holds 107 bytes and its NUL.
+    QTest::addColumn<int>("socketPathBytes");
+    QTest::newRow("107 bytes, the longest that fits") << 107;
+    QTest::newRow("108 bytes, one too many") << 108;
+    QTest::newRow("250 bytes") << 250;
+}
+
 // A runtime directory deeper than a socket's address can hold: both
 // starts reach the socket through the directory's descriptor, and the
 // hand-over works as anywhere else.
 void SingleApplicationTest::runtimeDirTooDeepForSocketAddress()
 {
+    QFETCH(int, socketPathBytes);
+
+    Probe idOnly(m_runtime->qPath());
+    idOnly.start({QStringLiteral("--id-only")});
+    QVERIFY(idOnly.waitForFinished());
+    const int nameBytes = int(idOnly.value(QStringLiteral("id")).size() + qstrlen(".socket"));
     QString deep = m_runtime->qPath();
-    while (deep.size() < 200)
-        deep += QLatin1String("/a-rather-long-folder-name");
+    const int dirBytes = socketPathBytes - nameBytes - 1;
+    while (deep.size() + 1 < dirBytes)
+        deep += QLatin1Char('/') + QString(qMin(40, dirBytes - int(deep.size()) - 1), QLatin1Char('d'));
+    QCOMPARE(deep.size(), dirBytes);
     QVERIFY(QDir().mkpath(deep));
     QVERIFY(QFile::setPermissions(deep, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
 
