@@ -3,6 +3,7 @@
 // local sockets from well- and ill-behaved clients.
 
 #include "probeprocess.h"
+#include "singleappfixture.h"
 #include "testmain.h"
 
 #include <residentmemory.h>
@@ -38,82 +39,7 @@ using testsupport::residentKiB;
 
 namespace {
 
-constexpr int LaterStartTimeoutMs = 5000;
-
-// The frame header of the rendezvous protocol (see localpeer.cpp), for
-// clients that speak it badly on purpose.
-QByteArray frameHeader(quint32 length)
-{
-    char size[4];
-    qToBigEndian<quint32>(length, size);
-    return QByteArray("POVA") + QByteArray(size, 4);
-}
-
-bool isSocketFile(const QString &path)
-{
-    struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISSOCK(info.st_mode);
-}
-
-bool processExists(qint64 pid)
-{
-    return ::kill(pid_t(pid), 0) == 0;
-}
-
-mode_t modeOf(const QString &path)
-{
-    struct stat info {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return mode_t(-1);
-    return info.st_mode & 07777;
-}
-
-constexpr uid_t Nobody = 65534;
-
-// How a client of another user fared with the running instance.
-enum ForeignOutcome {
-    ForeignSetupFailed = 10,
-    ForeignConnectRefused = 1,
-    ForeignCutOff = 2, // connected, then the instance ended the connection
-    ForeignKept = 3,   // connected, and nobody ended the connection
-};
-
-// Connects to @p socketPath as uid and gid 65534 and sends @p frame whole,
-// then waits for the instance to end the connection. Needs root.
-int foreignClient(const QString &socketPath, const QByteArray &frame)
-{
-    const QByteArray path = QFile::encodeName(socketPath);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    qstrncpy(address.sun_path, path.constData(), sizeof address.sun_path);
-
-    // Only system calls between fork and _exit: the test runs Qt threads.
-    const pid_t child = ::fork();
-    if (child < 0)
-        return ForeignSetupFailed;
-    if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(Nobody, Nobody, Nobody) != 0
-            || ::setresuid(Nobody, Nobody, Nobody) != 0)
-            ::_exit(ForeignSetupFailed);
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0)
-            ::_exit(ForeignSetupFailed);
-        if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
-            ::_exit(errno == EACCES ? ForeignConnectRefused : ForeignSetupFailed);
-        if (::write(fd, frame.constData(), size_t(frame.size())) != frame.size() && errno != EPIPE
-            && errno != ECONNRESET)
-            ::_exit(ForeignSetupFailed);
-        timeval patience{5, 0};
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
-        char byte;
-        const ssize_t n = ::read(fd, &byte, 1);
-        ::_exit(n == 0 || (n < 0 && errno == ECONNRESET) ? ForeignCutOff : ForeignKept);
-    }
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return ForeignSetupFailed;
-    return WEXITSTATUS(status);
-}
+using namespace povatest;
 
 } // namespace
 
@@ -126,8 +52,6 @@ private Q_SLOTS:
     void cleanup();
 
     void rendezvousLivesInRuntimeDir();
-    void foreignUserCannotReachInstance_data();
-    void foreignUserCannotReachInstance();
     void laterStartIgnoresErrnoLeftByClose();
     void laterStartHandsOver_data();
     void laterStartHandsOver();
@@ -175,34 +99,19 @@ void SingleApplicationTest::cleanup()
     m_runtime.reset();
 }
 
-// Helpers report why they failed and return false, so that the caller's
-// QVERIFY ends the test there: nothing may go on to signal a process that
-// never started.
 bool SingleApplicationTest::startFirst(Probe &probe)
 {
-    probe.start();
-    if (probe.waitForValue(QStringLiteral("ready")) && probe.pid() > 0)
-        return true;
-    qWarning("not a first instance: %s", probe.diagnostics().constData());
-    return false;
+    return povatest::startFirst(probe);
 }
 
-// Runs a later start to its end; it must have handed over and exited 0.
 bool SingleApplicationTest::startLater(Probe &probe, const QString &message)
 {
-    probe.start({QStringLiteral("--message"), message});
-    const bool finished = probe.waitForFinished(LaterStartTimeoutMs + 5000);
-    if (finished && probe.has(QStringLiteral("handover ok")) && probe.process().exitStatus() == QProcess::NormalExit
-        && probe.process().exitCode() == 0 && probe.value(QStringLiteral("ready")).isNull())
-        return true;
-    qWarning("no clean hand-over (finished: %d, exit code %d): %s", int(finished), probe.process().exitCode(),
-             probe.diagnostics().constData());
-    return false;
+    return povatest::startLater(probe, message);
 }
 
 QString SingleApplicationTest::socketPath(const Probe &first) const
 {
-    return QDir(m_runtime->qPath()).filePath(first.value(QStringLiteral("id")) + QLatin1String(".socket"));
+    return povatest::socketPath(m_runtime->qPath(), first);
 }
 
 void SingleApplicationTest::rendezvousLivesInRuntimeDir()
@@ -226,46 +135,6 @@ void SingleApplicationTest::rendezvousLivesInRuntimeDir()
     QVERIFY(first.waitForFinished());
     QCOMPARE(first.process().exitCode(), 0);
     QVERIFY(!QFileInfo::exists(socketPath(first)));
-}
-
-void SingleApplicationTest::foreignUserCannotReachInstance_data()
-{
-    QTest::addColumn<bool>("openedUp");
-    QTest::addColumn<int>("outcome");
-
-    // The modes keep another user from even connecting.
-    QTest::newRow("as the instance left it") << false << int(ForeignConnectRefused);
-    // Should someone open the directory and the socket, the instance still
-    // asks the kernel who is calling and hangs up on strangers.
-    QTest::newRow("directory and socket opened up") << true << int(ForeignCutOff);
-}
-
-void SingleApplicationTest::foreignUserCannotReachInstance()
-{
-    QFETCH(bool, openedUp);
-    QFETCH(int, outcome);
-    QVERIFY2(::geteuid() == 0, "needs root to connect as another user");
-
-    Probe first(m_runtime->qPath());
-    QVERIFY(startFirst(first));
-    const QString socket = socketPath(first);
-    if (openedUp) {
-        QCOMPARE(::chmod(QFile::encodeName(m_runtime->qPath()).constData(), 0711), 0);
-        QCOMPARE(::chmod(QFile::encodeName(socket).constData(), 0777), 0);
-    }
-
-    const QByteArray payload = "from a stranger";
-    QCOMPARE(foreignClient(socket, frameHeader(quint32(payload.size())) + payload), outcome);
-
-    // Nothing reached the instance, and it still serves its own user (whose
-    // later starts accept the runtime directory only when it is private).
-    QVERIFY(first.sync());
-    QCOMPARE(first.messages(), QStringList());
-    QCOMPARE(::chmod(QFile::encodeName(m_runtime->qPath()).constData(), 0700), 0);
-    Probe later(m_runtime->qPath());
-    QVERIFY(startLater(later, QStringLiteral("own")));
-    QVERIFY(QTest::qWaitFor([&] { return !first.messages().isEmpty(); }));
-    QCOMPARE(first.messages(), QStringList{QStringLiteral("own")});
 }
 
 // The lock decides who is first. A C library may change errno in a close()
@@ -345,67 +214,15 @@ void SingleApplicationTest::unusableRuntimeDirIsNeverUsed_data()
     // Whoever owns a directory, or may enter it, could block us or listen
     // in our place.
     QTest::newRow("a file, fallback usable") << QStringLiteral("file") << true;
-    QTest::newRow("another user's directory, fallback usable") << QStringLiteral("foreign") << true;
-    QTest::newRow("another user's directory, fallback too") << QStringLiteral("foreign") << false;
+    // Another user's directory: tst_pova_singleapplication_root.
     QTest::newRow("our directory open to others, fallback usable") << QStringLiteral("open") << true;
 }
 
-// Qt replaces an unusable runtime directory by a private one of its own in
-// the temporary directory, checked the same way; with neither there is
-// nowhere private to meet, and starting alone beats refusing to start.
 void SingleApplicationTest::unusableRuntimeDirIsNeverUsed()
 {
     QFETCH(QString, kind);
     QFETCH(bool, fallbackUsable);
-    const bool foreignDirectory = kind == QLatin1String("foreign");
-
-    const uid_t nobody = 65534;
-    auto giveAway = [nobody](const QString &path) {
-        return ::chown(QFile::encodeName(path).constData(), nobody, nobody) == 0;
-    };
-
-    const QDir base(m_runtime->qPath());
-    const QString unusable = base.filePath(QStringLiteral("unusable"));
-    if (foreignDirectory) {
-        QVERIFY(QDir().mkdir(unusable));
-        QVERIFY2(giveAway(unusable), "needs root to hand a directory to another user");
-    } else if (kind == QLatin1String("open")) {
-        QVERIFY(QDir().mkdir(unusable));
-        QCOMPARE(::chmod(QFile::encodeName(unusable).constData(), 0755), 0);
-    } else {
-        QFile file(unusable);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-    }
-    // Where Qt looks for its fallback, kept inside this test's own directory.
-    const QString tmp = base.filePath(QStringLiteral("tmp"));
-    QVERIFY(QDir().mkdir(tmp));
-    if (!fallbackUsable) {
-        const QString fallback = QDir(tmp).filePath(QStringLiteral("runtime-")
-                                                    + QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name));
-        QVERIFY(QDir().mkdir(fallback));
-        QVERIFY(giveAway(fallback));
-    }
-
-    Probe first(unusable);
-    Probe second(unusable);
-    first.setEnvironment(QStringLiteral("TMPDIR"), tmp);
-    second.setEnvironment(QStringLiteral("TMPDIR"), tmp);
-    QVERIFY(startFirst(first));
-
-    second.start();
-    if (fallbackUsable) {
-        QVERIFY2(second.waitForFinished(), second.diagnostics().constData());
-        QVERIFY2(second.has(QStringLiteral("handover ok")), second.diagnostics().constData());
-        QVERIFY(QTest::qWaitFor([&] { return !first.messages().isEmpty(); }));
-    } else {
-        QVERIFY2(second.waitForValue(QStringLiteral("ready")), second.diagnostics().constData());
-        QVERIFY(first.isRunning());
-    }
-
-    if (kind != QLatin1String("file"))
-        QVERIFY(QDir(unusable).isEmpty(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot));
-    else
-        QCOMPARE(QFileInfo(unusable).size(), 0);
+    povatest::checkUnusableRuntimeDir(m_runtime->qPath(), kind, fallbackUsable);
 }
 
 void SingleApplicationTest::crashedInstanceLeavesNothingBehind_data()
