@@ -53,8 +53,8 @@ public:
         if (watched == window && event->type() == QEvent::Show && window->windowHandle()) {
             window->removeEventFilter(this);
             window->windowHandle()->installEventFilter(this);
-        } else if (watched == window->windowHandle() && event->type() == QEvent::Expose
-                   && window->windowHandle()->isExposed()) {
+        } else if (event->type() == QEvent::Expose && window->windowHandle()->isExposed()) {
+            // (Only the native window has Expose events.)
             watched->removeEventFilter(this);
             // Queued behind the first frame, which Qt draws as it handles
             // this event: a compositor does not activate a surface that has

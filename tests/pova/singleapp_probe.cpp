@@ -11,6 +11,7 @@
 //   state minimized | state normal   hang <ms>      -> hung ... unhung
 //   activated                        spawn          -> spawned <pid>
 //   display <DISPLAY as it runs>     child-display  -> child-display <a child's DISPLAY>
+//                                    child-env NAME -> child-env NAME=<a child's NAME, or nothing>
 //                                    quit
 //
 // A later start hands its --message over and exits 0 (1 when it could not);
@@ -124,6 +125,14 @@ private:
             child.start(QStringLiteral("printenv"), {QStringLiteral("DISPLAY")});
             child.waitForFinished(5000);
             report(QStringLiteral("child-display ") + QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed());
+        } else if (command.startsWith(QLatin1String("child-env "))) {
+            // Whether a program started from here inherits the variable.
+            const QString name = command.mid(10);
+            QProcess child;
+            child.start(QStringLiteral("printenv"), {name});
+            child.waitForFinished(5000);
+            report(QStringLiteral("child-env ") + name + QLatin1Char('=')
+                   + QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed());
         } else if (command == QLatin1String("quit")) {
             QCoreApplication::quit();
         }
