@@ -86,8 +86,9 @@ packages=(
     # a private headless compositor with pointer input and screenshots for the tests
     libwayland-dev libwayland-bin wayland-protocols sway wayvnc grim
     # the activation tests under KWin and Mutter, headless; KWin's fake input
-    # protocol, through which they press a key on its seat
-    kwin-wayland mutter plasma-wayland-protocols
+    # protocol, through which they press a key on its seat; Weston, which
+    # offers no window activation
+    kwin-wayland mutter plasma-wayland-protocols weston
 )
 # the fuzzers: clang with its sanitizer and libFuzzer runtimes
 [ $fuzzers = yes ] && packages+=("${fuzzer_packages[@]}")
