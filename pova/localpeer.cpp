@@ -51,7 +51,7 @@ QByteArray fieldOf(const QList<QByteArray> &fields, const char *name)
     for (const QByteArray &field : fields) {
         if (!field.startsWith(prefix))
             continue;
-        const QByteArray value = field.mid(prefix.size());
+        QByteArray value = field.mid(prefix.size());
         if (const char *flaw = Launch::flawOf(value)) {
             qCWarning(lcPovaSingleApplication, "A later start's %s of %d bytes is left out: %s", name,
                       int(value.size()), flaw);
@@ -93,7 +93,7 @@ void closeDescriptor(int fd)
 
 QByteArray errorText(int error)
 {
-    return QByteArray(std::strerror(error));
+    return {std::strerror(error)};
 }
 
 // The address of the socket at a path. A Unix socket's address holds a
