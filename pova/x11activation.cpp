@@ -117,10 +117,10 @@ void sendStartupMessage(xcb_connection_t *connection, xcb_window_t root,
                         const std::array<xcb_atom_t, AtomCount> &atoms, const QByteArray &message)
 {
     const xcb_window_t sender = xcb_generate_id(connection);
-    // Input-only, never mapped, and left alone by the window manager.
-    const uint32_t overrideRedirect = 1;
-    xcb_create_window(connection, 0, sender, root, -100, -100, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                      XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+    // Input-only and never mapped, so that no window manager ever handles
+    // it: where and how big it is means nothing.
+    xcb_create_window(connection, 0, sender, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
+                      0, nullptr);
     const QByteArray text = message + '\0';
     for (int at = 0; at < text.size(); at += X11Activation::MessageChunkBytes) {
         xcb_client_message_event_t event{};
@@ -176,21 +176,20 @@ bool X11Activation::activate(QWindow *window, const QByteArray &startupId)
     return time != 0;
 }
 
-bool X11Activation::complete(const QByteArray &startupId, QWindow *near)
+void X11Activation::complete(const QByteArray &startupId, QWindow *near)
 {
     if (startupId.isEmpty() || platform::isWayland())
-        return false;
+        return;
     xcb_connection_t *connection = connectionOf();
     if (!connection)
-        return false;
+        return;
     std::array<xcb_atom_t, AtomCount> atoms{};
     const xcb_window_t root = near && near->handle() ? rootOf(connection, xcb_window_t(near->winId()))
                                                      : defaultRoot(connection);
     if (root == XCB_WINDOW_NONE || !internAtoms(connection, &atoms))
-        return false;
+        return;
     sendStartupMessage(connection, root, atoms, removeMessage(startupId));
     xcb_flush(connection);
-    return true;
 }
 
 #else
@@ -200,9 +199,8 @@ bool X11Activation::activate(QWindow *, const QByteArray &)
     return false;
 }
 
-bool X11Activation::complete(const QByteArray &, QWindow *)
+void X11Activation::complete(const QByteArray &, QWindow *)
 {
-    return false;
 }
 
 #endif

@@ -34,10 +34,10 @@ public:
     /**
      * Says "remove: ID=…" for @p startupId on the root window of @p near's
      * screen (the default screen without one), from an unmapped window made
-     * for this message alone and destroyed after it. Returns whether it was
-     * sent: false off X11 or where this build has no X11 support.
+     * for this message alone and destroyed after it. Nothing off X11 or
+     * where this build has no X11 support.
      */
-    static bool complete(const QByteArray &startupId, QWindow *near = nullptr);
+    static void complete(const QByteArray &startupId, QWindow *near = nullptr);
 
     /**
      * The X server time in @p startupId's "_TIME" part; 0 (no time) when it

@@ -21,6 +21,8 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include <fcntl.h>
@@ -769,6 +771,8 @@ void SingleApplicationTest::listenerThatCannotListenSaysSo()
     QVERIFY(startFirst(first));
     QVERIFY(QTest::qWaitFor([&] { return first.otherText().contains("Cannot listen on"); }));
     QVERIFY2(first.otherText().contains(QFile::encodeName(blocked)), first.otherText().constData());
+    // The system's own word for it, in the probe's locale as in ours.
+    QVERIFY2(first.otherText().contains(std::strerror(EADDRINUSE)), first.otherText().constData());
 
     QElapsedTimer clock;
     clock.start();
