@@ -67,7 +67,7 @@ in_root DEBIAN_FRONTEND=noninteractive sh -c "cd /root && apt-get update -qq && 
 grep -E '^[0-9]+ upgraded, [0-9]+ newly installed' "$root/root/apt.log"
 
 desktop=$root/usr/share/applications/varnel-ubex-tool.desktop
-if ! grep -qx 'Name=UBEX运维工具' "$desktop" || ! grep -qx 'Icon=cs-windows' "$desktop"; then
+if ! grep -qx 'Name\[zh_CN\]=UBEX运维工具' "$desktop" || ! grep -qx 'Icon=cs-windows' "$desktop"; then
     fail "desktop entry missing or wrong"
 fi
 # What shlibs cannot see: a font with Chinese glyphs and the warning icon.
