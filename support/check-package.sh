@@ -7,7 +7,8 @@
 #   support/check-package.sh [--no-recommends] [DIR-OR-DEB]   (default: dist/)
 #
 # --no-recommends installs with --no-install-recommends, to show that the
-# package's Depends alone are enough.
+# package's Depends alone are enough for the tool to start (the font, the
+# icon theme and Qt's catalogues are recommended).
 # MIRROR overrides the Debian mirror taken from this machine's apt sources.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -70,9 +71,13 @@ desktop=$root/usr/share/applications/varnel-ubex-tool.desktop
 if ! grep -qx 'Name\[zh_CN\]=UBEX运维工具' "$desktop" || ! grep -qx 'Icon=cs-windows' "$desktop"; then
     fail "desktop entry missing or wrong"
 fi
-# What shlibs cannot see: a font with Chinese glyphs and the warning icon.
-[ -n "$(in_root fc-list :lang=zh family)" ] || fail "no Chinese font"
-ls "$root"/usr/share/icons/*/*/*/dialog-warning.png > /dev/null || fail "no dialog-warning icon"
+# What shlibs cannot see and the package recommends: a font with Chinese
+# glyphs and the warning icon. Without the recommended packages the tool
+# still has to start (below).
+if [ -z "$apt_options" ]; then
+    [ -n "$(in_root fc-list :lang=zh family)" ] || fail "no Chinese font"
+    ls "$root"/usr/share/icons/*/*/*/dialog-warning.png > /dev/null || fail "no dialog-warning icon"
+fi
 
 stamp "starting the installed tool (offscreen)"
 mkdir -m 700 "$root/root/runtime"
@@ -89,7 +94,9 @@ wait_for --while "$tool_pid" 30 "the installed tool did not start" grep -q '上�
 echo "-- the tool's standard error:"
 cat "$log"
 [ -n "$started" ] || exit 1
-if grep -q 'translation file fail' "$log"; then
+# Qt's catalogue comes with the recommended packages; without them the tool
+# says once that it is missing, and starts all the same.
+if [ -z "$apt_options" ] && grep -q 'translation file fail' "$log"; then
     fail "a translation catalogue is missing"
 fi
 end_process "$tool_pid"
