@@ -41,8 +41,8 @@ public:
     }
 
     // The first appearance of the activation window, for the first start's
-    // own token: its window's first show (Show on the widget, then Expose
-    // on the native window that the show made).
+    // own token: its native window, once the widget has one, and that
+    // window's first exposure.
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         QWidget *window = activationWindow;
@@ -50,7 +50,8 @@ public:
             watched->removeEventFilter(this);
             return false;
         }
-        if (watched == window && event->type() == QEvent::Show && window->windowHandle()) {
+        if (watched == window && window->windowHandle()) {
+            // The native window is made as the widget is first shown.
             window->removeEventFilter(this);
             window->windowHandle()->installEventFilter(this);
         } else if (event->type() == QEvent::Expose && window->windowHandle()->isExposed()) {
