@@ -24,6 +24,20 @@ using povatest::ProbeTitle;
 using povatest::RuntimeDir;
 using namespace waylandtools;
 
+namespace {
+
+// The title of the window with the keyboard focus on sway.
+QString focusedTitle()
+{
+    for (const QJsonObject &window : windows(tree())) {
+        if (window.value(QLatin1String("focused")).toBool())
+            return window.value(QLatin1String("name")).toString();
+    }
+    return QString();
+}
+
+} // namespace
+
 class ActivationWaylandTest : public QObject
 {
     Q_OBJECT
@@ -113,9 +127,12 @@ void ActivationWaylandTest::laterStartFromLauncher()
     const bool saysUrgent = m_session.isUrgent(first.pid()).has_value();
     if (withToken) {
         QTRY_COMPARE(m_session.focusedProcess(), first.pid());
-        // With a box up the focus is the box's, which blocks the window.
+        // With a box up the focus is the box's, which blocks the window
+        // (sway names the focused window; the others only its process).
         if (!duringModalBox)
             QTRY_COMPARE(first.count(QStringLiteral("activated")), activations + 1);
+        else if (m_session.kind() == SessionCompositor::Sway)
+            QTRY_COMPARE(focusedTitle(), QStringLiteral("Probe"));
         if (saysUrgent)
             QCOMPARE(m_session.isUrgent(first.pid()), std::optional<bool>(false));
     } else {

@@ -77,6 +77,7 @@ private Q_SLOTS:
     void laterStartSendsItsLaunch();
     void laterStartLeavesOutBadFields_data();
     void laterStartLeavesOutBadFields();
+    void withoutRuntimeDirNothingIsSent();
     void runtimeDirTooDeepForSocketAddress_data();
     void runtimeDirTooDeepForSocketAddress();
     void listenerThatCannotListenSaysSo();
@@ -708,6 +709,16 @@ void SingleApplicationTest::laterStartLeavesOutBadFields()
     const auto got = received.at(0).at(1).value<pova::Launch>();
     QCOMPARE(got.activationToken, arrives.activationToken);
     QCOMPARE(got.startupId, arrives.startupId);
+}
+
+// Without a runtime directory there is no rendezvous: every start runs
+// alone, and a message has nowhere to go, which the sender is told.
+void SingleApplicationTest::withoutRuntimeDirNothingIsSent()
+{
+    pova::LocalPeer alone(QString(), QStringLiteral("alone"));
+    QVERIFY(!alone.isClient());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot hand over .*: no runtime directory")));
+    QVERIFY(!alone.sendMessage(QStringLiteral("to nobody"), LaterStartTimeoutMs));
 }
 
 void SingleApplicationTest::runtimeDirTooDeepForSocketAddress_data()

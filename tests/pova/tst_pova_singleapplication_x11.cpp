@@ -57,6 +57,7 @@ private Q_SLOTS:
     void displayPassedOn();
     void laterStartsStartupId_data();
     void laterStartsStartupId();
+    void boxIsWhatComesForward();
 
 private:
     bool startFirst(Probe &probe, quint64 *window);
@@ -363,6 +364,45 @@ void SingleApplicationX11Test::laterStartsStartupId()
     }
     QVERIFY(sawRequest);
     QCOMPARE(sawIdTime, timed);
+}
+
+// With a modal box open and the user in another window, a later start from
+// a launcher makes the box the active window, not the window it blocks.
+void SingleApplicationX11Test::boxIsWhatComesForward()
+{
+    xtools::X11Launcher launcher;
+    QVERIFY2(launcher.isValid(), "no connection to the X server");
+    Probe first(m_runtime->qPath());
+    quint64 window = 0;
+    QVERIFY(startFirst(first, &window));
+    first.command(QStringLiteral("modal"));
+    QVERIFY(first.waitForLine(QStringLiteral("modal-open")));
+    quint64 box = 0;
+    QVERIFY2(QTest::qWaitFor([&] { return (box = activeWindow()) != 0 && box != window; }), describe(window).constData());
+
+    QProcess cover;
+    auto endCover = qScopeGuard([&cover] {
+        cover.kill();
+        cover.waitForFinished();
+    });
+    cover.start(QStringLiteral("xmessage"), {QStringLiteral("-name"), QStringLiteral("pova-cover"),
+                                             QStringLiteral("-geometry"), QStringLiteral("+0+0"),
+                                             QStringLiteral("the user's other window")});
+    quint64 coverWindow = 0;
+    QVERIFY(QTest::qWaitFor([&] {
+        coverWindow = activeWindow();
+        return coverWindow != 0 && coverWindow != window && coverWindow != box;
+    }));
+
+    Probe later(m_runtime->qPath());
+    later.setEnvironment(QStringLiteral("DESKTOP_STARTUP_ID"),
+                         QStringLiteral("menu-box_TIME%1").arg(launcher.serverTime()));
+    later.start({QStringLiteral("--message"), QStringLiteral("with the box up")});
+    QVERIFY2(later.waitForFinished(), later.diagnostics().constData());
+    QVERIFY2(later.has(QStringLiteral("handover ok")), later.diagnostics().constData());
+    QVERIFY2(QTest::qWaitFor([&] { return activeWindow() == box; }),
+             qPrintable(QStringLiteral("active 0x%1, box 0x%2").arg(activeWindow(), 0, 16).arg(box, 0, 16)));
+    QVERIFY(!first.has(QStringLiteral("modal-closed")));
 }
 
 POVA_TEST_MAIN(SingleApplicationX11Test)
