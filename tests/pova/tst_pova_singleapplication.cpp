@@ -78,6 +78,7 @@ private Q_SLOTS:
     void laterStartLeavesOutBadFields_data();
     void laterStartLeavesOutBadFields();
     void withoutRuntimeDirNothingIsSent();
+    void deepRuntimeDirKeepsNoDescriptor();
     void runtimeDirTooDeepForSocketAddress_data();
     void runtimeDirTooDeepForSocketAddress();
     void listenerThatCannotListenSaysSo();
@@ -719,6 +720,31 @@ void SingleApplicationTest::withoutRuntimeDirNothingIsSent()
     QVERIFY(!alone.isClient());
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot hand over .*: no runtime directory")));
     QVERIFY(!alone.sendMessage(QStringLiteral("to nobody"), LaterStartTimeoutMs));
+}
+
+// The folder's descriptor that stands in for a socket path too long for an
+// address lives as long as one connect or listen, not longer.
+void SingleApplicationTest::deepRuntimeDirKeepsNoDescriptor()
+{
+    QString deep = m_runtime->qPath();
+    while (deep.size() < 200)
+        deep += QLatin1String("/a-rather-long-folder-name");
+    QVERIFY(QDir().mkpath(deep));
+    const auto openDescriptors = [] {
+        return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+    };
+
+    pova::LocalPeer listener(deep, QStringLiteral("deep"));
+    QVERIFY(!listener.isClient());
+    QSignalSpy received(&listener, &pova::LocalPeer::messageReceived);
+    const qsizetype before = openDescriptors();
+    constexpr int Sends = 20;
+    for (int i = 0; i < Sends; ++i) {
+        pova::LocalPeer later(deep, QStringLiteral("deep"));
+        QVERIFY(later.sendMessage(QStringLiteral("start %1").arg(i), LaterStartTimeoutMs));
+    }
+    QTRY_COMPARE(received.size(), Sends);
+    QCOMPARE(openDescriptors(), before);
 }
 
 void SingleApplicationTest::runtimeDirTooDeepForSocketAddress_data()
