@@ -457,13 +457,12 @@ bool LocalPeer::sendMessage(const QString &message, int timeout, const Launch &l
         closeDescriptor(fd);
         if (error != EAGAIN && error != ENOENT && error != ECONNREFUSED)
             return fail(errorText(error));
-        const QByteArray late = "nobody answered within " + QByteArray::number(timeout) + " ms (" + errorText(error)
-            + ")";
-        if (deadline.hasExpired())
-            return fail(late);
+        // Once more after the last pause, which ends with the time.
+        if (deadline.hasExpired()) {
+            return fail("nobody answered within " + QByteArray::number(timeout) + " ms (" + errorText(error)
+                        + ")");
+        }
         ::usleep(useconds_t(qMin<qint64>(ConnectRetryMs, deadline.remainingTime())) * 1000);
-        if (deadline.hasExpired())
-            return fail(late);
     }
 
     const char *data = frame.constData();
