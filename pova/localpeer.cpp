@@ -43,8 +43,8 @@ constexpr int ConnectRetryMs = 10;
 constexpr char ActivationTokenField[] = "activation-token";
 constexpr char StartupIdField[] = "startup-id";
 
-// The named field's value, if the frame carries one of a sane form (see
-// Launch::isSane()); otherwise empty. Both sides apply the same rules.
+// The named field's value, if the frame carries one of a launcher's form
+// (see Launch::flawOf()); otherwise empty. Both sides apply the same rules.
 QByteArray fieldOf(const QList<QByteArray> &fields, const char *name)
 {
     const QByteArray prefix = QByteArray(name) + '=';

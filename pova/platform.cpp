@@ -13,11 +13,6 @@
 
 namespace pova {
 
-bool Launch::isSane(const QByteArray &value)
-{
-    return !value.isEmpty() && !flawOf(value);
-}
-
 const char *Launch::flawOf(const QByteArray &value)
 {
     if (value.size() > MaxFieldBytes)

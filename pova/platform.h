@@ -32,12 +32,10 @@ struct Launch
      */
     static constexpr int MaxFieldBytes = 512;
 
-    /** Whether @p value is of a form a launcher makes: printable ASCII, no space, not too long. */
-    static bool isSane(const QByteArray &value);
-
     /**
-     * Why @p value is not of a form a launcher makes, in a few words; null
-     * when it is one, or when it is empty.
+     * Why @p value is not of a form a launcher makes (printable ASCII, no
+     * space, not too long), in a few words; null when it is one, or when it
+     * is empty, which is no value at all.
      */
     static const char *flawOf(const QByteArray &value);
 };

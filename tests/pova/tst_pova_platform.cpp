@@ -183,30 +183,27 @@ void TestPovaPlatform::takeLaunch()
 void TestPovaPlatform::launchFieldForm_data()
 {
     QTest::addColumn<QByteArray>("value");
-    QTest::addColumn<bool>("sane");
     QTest::addColumn<bool>("flawed");
 
     const QByteArray longest(pova::Launch::MaxFieldBytes, 'x');
-    QTest::newRow("a launcher's ID") << QByteArray("plasma-1234-host-app-0_TIME8812345") << true << false;
-    QTest::newRow("every printable byte") << QByteArray("!~09AZaz\"'{}") << true << false;
-    QTest::newRow("at the length limit") << longest << true << false;
-    QTest::newRow("one byte too long") << longest + 'x' << false << true;
-    QTest::newRow("a space") << QByteArray("a b") << false << true;
-    QTest::newRow("a tab") << QByteArray("a\tb") << false << true;
-    QTest::newRow("DEL") << QByteArray("a\x7f" "b") << false << true;
-    QTest::newRow("beyond ASCII") << QByteArray("caf\xc3\xa9") << false << true;
+    QTest::newRow("a launcher's ID") << QByteArray("plasma-1234-host-app-0_TIME8812345") << false;
+    QTest::newRow("every printable byte") << QByteArray("!~09AZaz\"'{}") << false;
+    QTest::newRow("at the length limit") << longest << false;
+    QTest::newRow("one byte too long") << longest + 'x' << true;
+    QTest::newRow("a space") << QByteArray("a b") << true;
+    QTest::newRow("a tab") << QByteArray("a\tb") << true;
+    QTest::newRow("DEL") << QByteArray("a\x7f" "b") << true;
+    QTest::newRow("beyond ASCII") << QByteArray("caf\xc3\xa9") << true;
     // Empty is no field at all: nothing to leave out, nothing to say.
-    QTest::newRow("empty") << QByteArray() << false << false;
+    QTest::newRow("empty") << QByteArray() << false;
 }
 
 // The form both sides of a hand-over require of a token or startup ID.
 void TestPovaPlatform::launchFieldForm()
 {
     QFETCH(QByteArray, value);
-    QFETCH(bool, sane);
     QFETCH(bool, flawed);
 
-    QCOMPARE(pova::Launch::isSane(value), sane);
     QCOMPARE(pova::Launch::flawOf(value) != nullptr, flawed);
 }
 
