@@ -2,27 +2,31 @@
 #define UBEX_TESTS_SINGLEAPPFIXTURE_H
 
 // What the single-instance tests share: the rendezvous protocol's frame
-// header for clients that speak it badly on purpose, what a file is, and
-// starting the probe as a first or a later instance.
+// header for clients that speak it badly on purpose, what a file is,
+// starting the probe as a first or a later instance, and the unusable
+// runtime directory cases, some of which take root.
 
 #include "probeprocess.h"
 
 #include <QByteArray>
-#include <QFileInfo>
-#include <QTest>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
+#include <QTest>
 #include <QtEndian>
 
 #include <csignal>
 #include <pwd.h>
-#include <unistd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace povatest {
 
 inline constexpr int LaterStartTimeoutMs = 5000;
+
+// The user (and group) that plays another user, where a test runs as root.
+inline constexpr uid_t Nobody = 65534;
 
 // The frame header of the rendezvous protocol (see localpeer.cpp), for
 // clients that speak it badly on purpose.
@@ -91,9 +95,8 @@ inline void checkUnusableRuntimeDir(const QString &runtimeDir, const QString &ki
 {
     const bool foreignDirectory = kind == QLatin1String("foreign");
 
-    const uid_t nobody = 65534;
-    auto giveAway = [nobody](const QString &path) {
-        return ::chown(QFile::encodeName(path).constData(), nobody, nobody) == 0;
+    auto giveAway = [](const QString &path) {
+        return ::chown(QFile::encodeName(path).constData(), Nobody, Nobody) == 0;
     };
 
     const QDir base(runtimeDir);
@@ -139,7 +142,6 @@ inline void checkUnusableRuntimeDir(const QString &runtimeDir, const QString &ki
     else
         QCOMPARE(QFileInfo(unusable).size(), 0);
 }
-
 
 } // namespace povatest
 

@@ -85,8 +85,6 @@ private Q_SLOTS:
     void manyStartsWhileInstanceIsBusyAllGetThrough();
 
 private:
-    bool startFirst(Probe &probe);
-    bool startLater(Probe &probe, const QString &message);
     QString socketPath(const Probe &first) const;
 
     std::unique_ptr<RuntimeDir> m_runtime;
@@ -101,16 +99,6 @@ void SingleApplicationTest::init()
 void SingleApplicationTest::cleanup()
 {
     m_runtime.reset();
-}
-
-bool SingleApplicationTest::startFirst(Probe &probe)
-{
-    return povatest::startFirst(probe);
-}
-
-bool SingleApplicationTest::startLater(Probe &probe, const QString &message)
-{
-    return povatest::startLater(probe, message);
 }
 
 QString SingleApplicationTest::socketPath(const Probe &first) const

@@ -25,8 +25,6 @@ using namespace povatest;
 
 namespace {
 
-constexpr uid_t Nobody = 65534;
-
 // How a client of another user fared with the running instance.
 enum ForeignOutcome {
     ForeignSetupFailed = 10,
@@ -89,8 +87,6 @@ private Q_SLOTS:
     void unusableRuntimeDirIsNeverUsed();
 
 private:
-    bool startFirst(Probe &probe) { return povatest::startFirst(probe); }
-    bool startLater(Probe &probe, const QString &message) { return povatest::startLater(probe, message); }
     QString socketPath(const Probe &first) const { return povatest::socketPath(m_runtime->qPath(), first); }
 
     std::unique_ptr<RuntimeDir> m_runtime;
