@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+// SPDX-License-Identifier: MIT
+
 // The yardstick for the tool's window: the same widgets in the same layouts,
 // on a plain QDialog with every Qt default left as it is, so that whatever
 // the tool does differently shows up in the figures.

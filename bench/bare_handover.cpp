@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+// SPDX-License-Identifier: MIT
+
 // The yardstick for a second start of the tool: a widget application that
 // only connects to a local socket, writes a few bytes and ends, through the
 // same system calls as the tool's own hand-over.

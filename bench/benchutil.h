@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+// SPDX-License-Identifier: MIT
+
 // What the benchmarks have in common: wall time, the figures over rounds,
 // starting a child process. Each benchmark is a single program, so this
 // stays a header.

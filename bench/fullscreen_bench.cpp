@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+// SPDX-License-Identifier: MIT
+
 // The cost of zunt::hasFullScreenWindow() next to the bare xprop runs it has
 // to make, with 1, 10 and 50 managed windows of which none is full-screen,
 // so every window is asked about. Run it on an X display with a window

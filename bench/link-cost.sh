@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+# SPDX-License-Identifier: MIT
+
 # What linking Qt costs a program before its main() runs: loading, binding
 # and initialising the libraries, with nothing of Qt called. Builds a program
 # whose main() only reports the time since its exec, linked against nothing,

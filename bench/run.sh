@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+# SPDX-License-Identifier: MIT
+
 # Builds the tool and the benchmark programs (Release, a build directory of
 # their own) and prints the tool's start-up, memory and hand-over figures
 # against bare Qt programs, on a private X display and, in the same rounds,

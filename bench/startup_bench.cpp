@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+// SPDX-License-Identifier: MIT
+
 // Start-up, memory and hand-over figures of the tool against bare Qt
 // programs, on an X display (a window manager must be running there) and,
 // with --wayland, on a sway session as well, in the same rounds. It prints

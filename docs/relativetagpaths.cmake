@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+# SPDX-License-Identifier: MIT
+
 # Doxygen writes the absolute folder of every file into the tag file
 # (<path>), so the installed tag file would differ with the folder the tree
 # was built in. The folders are made relative to the top of the tree; those

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+# SPDX-License-Identifier: MIT
+
 # Client code for Wayland protocols, generated at build time from the XML
 # files of the system's wayland-protocols package with wayland-scanner.
 #

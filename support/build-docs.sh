@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+# SPDX-License-Identifier: MIT
+
 # Builds the library's reference documentation into build-docs/ (or
 # $DOCS_BUILD_DIR): HTML in docs/html/ and the Qt help file docs/zunt.qch
 # (docs/zunt-qt6.qch for Qt 6). Every Doxygen warning, such as an

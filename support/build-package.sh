@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+# SPDX-License-Identifier: MIT
+
 # Builds the Debian packages the distribution's way (dpkg-buildpackage -b) from
 # the committed tree, runs lintian on them and puts the .deb files into OUTDIR.
 #

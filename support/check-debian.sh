@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+# SPDX-License-Identifier: MIT
+
 # Debian's own checks of the packages on one release, from the committed tree:
 #   build         the packages as Debian builds them (support/build-package.sh):
 #                 the test suite at build time, then lintian

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+# SPDX-License-Identifier: MIT
+
 # Clean-machine check of the tool's package: a minimal Debian 12 chroot gets
 # nothing but `apt-get install ./varnel-ubex-tool_*.deb`, and the installed
 # tool has to start there. A manual check (root, needs the Debian mirror); not

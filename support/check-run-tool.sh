@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+# SPDX-License-Identifier: MIT
+
 # The README's run command as CI meets it: no terminal and no display, and
 # its headless Wayland form. Each must end with status 0 after printing the
 # path of a screenshot that is a real PNG.

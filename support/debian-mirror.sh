@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+# SPDX-License-Identifier: MIT
+
 # shellcheck shell=bash
 # Sourced by the scripts that build a Debian root with debootstrap.
 # find_mirror prints the URIs of this machine's bookworm sources, from

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+# SPDX-License-Identifier: MIT
+
 # shellcheck shell=bash
 # Sourced by the run commands. Without the desktop's own style schema,
 # use_demo_schema BUILD_DIR compiles the stand-in one into BUILD_DIR and

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+# SPDX-License-Identifier: MIT
+
 # Installs what building, running and testing need on Debian 12 or 13.
 #
 #   install-deps.sh [--packaging] [--docs] [--lint] [--qt6] [--no-fuzzers] [--codename NAME] [--list]
@@ -7,7 +10,7 @@
 # --docs        also what the reference documentation needs (Doxygen, Qt's
 #               help generator, Qt's tag files), for each Qt build chosen
 # --lint        also the linters of support/run-linters.sh: clazy,
-#               clang-tidy and shellcheck
+#               clang-tidy, shellcheck and reuse
 # --qt6         also Qt 6 and its gsettings binding (Debian 13 only: Debian 12
 #               has no gsettings-qt for Qt 6)
 # --no-fuzzers  without clang, which only the fuzzers need
@@ -97,7 +100,7 @@ packages=(
 [ $docs = yes ] && packages+=("${docs_packages[@]}")
 [ $docs = yes ] && [ $qt6 = yes ] && packages+=("${qt6_docs_packages[@]}")
 # the linters: clazy and clang-tidy read the build's compile_commands.json
-[ $lint = yes ] && packages+=(clazy clang-tidy shellcheck)
+[ $lint = yes ] && packages+=(clazy clang-tidy shellcheck reuse)
 
 # Only for the package scripts (support/build-package.sh, check-debian.sh,
 # check-package.sh): the test suite never needs them. debootstrap also builds

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+# SPDX-License-Identifier: MIT
+
 # Runs chosen tests of a built tree again and again, to hunt the ones that
 # fail now and then rather than wait them out. Not part of CI.
 #

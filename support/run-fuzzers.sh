@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+# SPDX-License-Identifier: MIT
+
 # Builds the libFuzzer targets with clang into build-fuzz/ (or
 # $FUZZ_BUILD_DIR) and runs each for a bounded time, starting from its corpus
 # in tests/fuzz/corpus/<name>. Any crash, leak or time-out fails the run.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+# SPDX-License-Identifier: MIT
+
 # Installs what is missing, builds, and starts the gallery of the library's
 # widgets (examples/gallery). With a display it simply shows the window;
 # without one it starts a private X session, shows the gallery there and

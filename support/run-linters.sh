@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+# SPDX-License-Identifier: MIT
+
 # Runs the linters that Qt and KDE projects run in CI and fails on any
 # finding, printing each one:
 #   clazy (its level 1 checks) and clang-tidy (the checks in .clang-tidy) on
@@ -7,9 +10,11 @@
 #   $LINT_BUILD_DIR); generated code (moc, rcc, the Wayland protocol code)
 #   is left out;
 #   every shell script in support/, bench/, .ci/ and tests/ through
-#   "shellcheck -x".
+#   "shellcheck -x";
+#   the copyright and licence of every file through "reuse lint" (an SPDX
+#   header in the file, or .reuse/dep5 for the files that cannot carry one).
 #
-#   run-linters.sh [--only clazy|clang-tidy|shellcheck]
+#   run-linters.sh [--only clazy|clang-tidy|shellcheck|reuse]
 #
 # Installs what is missing first (support/install-deps.sh --lint). A finding
 # is fixed where it stands or suppressed at its line with the reason:
@@ -24,8 +29,8 @@ while [ $# -gt 0 ]; do
         --only)
             only=${2:-}
             case $only in
-                clazy | clang-tidy | shellcheck) ;;
-                *) echo "run-linters.sh: --only takes clazy, clang-tidy or shellcheck" >&2; exit 2 ;;
+                clazy | clang-tidy | shellcheck | reuse) ;;
+                *) echo "run-linters.sh: --only takes clazy, clang-tidy, shellcheck or reuse" >&2; exit 2 ;;
             esac
             shift
             ;;
@@ -136,6 +141,20 @@ if wanted shellcheck; then
     (cd "$top" && sed "s|^$quoted_top/||" "$work/scripts" | xargs -r shellcheck -x -f gcc \
         >"$work/shellcheck/all.log" 2>&1; echo $? >"$work/shellcheck/all.status") || true
     report shellcheck "warning|error|note" $((SECONDS - start))
+fi
+
+if wanted reuse; then
+    start=$SECONDS
+    mkdir -p "$work/reuse"
+    # Its findings are lines of its own; all that counts is its verdict.
+    (cd "$top" && reuse lint >"$work/reuse/all.log" 2>&1; echo $? >"$work/reuse/all.status") || true
+    if [ "$(cat "$work/reuse/all.status")" != 0 ]; then
+        cat "$work/reuse/all.log"
+        failed=1
+        summary+=("reuse: not compliant ($((SECONDS - start))s)")
+    else
+        summary+=("reuse: compliant ($((SECONDS - start))s)")
+    fi
 fi
 
 printf '%s\n' "${summary[@]}"

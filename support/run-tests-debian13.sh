@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+# SPDX-License-Identifier: MIT
+
 # Runs the whole test suite on Debian 13 from a Debian 12 machine: a minimal
 # Debian 13 root (debootstrap), the suite's packages for Qt 5 and Qt 6 in it,
 # and inside it the same build and CTest run as support/run-tests.sh, then

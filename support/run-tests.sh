@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+# SPDX-License-Identifier: MIT
+
 # Installs what is missing, builds, and runs the whole test suite.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+# SPDX-License-Identifier: MIT
+
 # Screenshot of Qt Designer with the library's widgets, for the README:
 # Designer on a private X session, the built plugin found through
 # QT_PLUGIN_PATH, the test form (all three widgets) open, the widget box

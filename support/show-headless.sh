@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+# SPDX-License-Identifier: MIT
+
 # Inside a private X session, or a private headless sway session when
 # SWAYSOCK names one: starts a program, waits for its window, writes a
 # screenshot, and keeps the program running while someone is at the terminal.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+# SPDX-License-Identifier: MIT
+
 # Runs a command against a private system bus on which the stand-in host
 # manager and software-properties services answer, then ends both.
 #   with-standin-bus.sh PEERS-PROGRAM COMMAND [ARG...]

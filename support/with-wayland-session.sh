@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+# SPDX-License-Identifier: MIT
+
 # Runs a command in a private headless Wayland session, then ends it.
 #   with-wayland-session.sh [--compositor sway|kwin|mutter] [--second] COMMAND [ARG...]
 #

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+# SPDX-License-Identifier: MIT
+
 # Runs a command on a private X display managed by a window manager, then
 # ends both.
 #   with-xsession.sh [--wm openbox|kwin|mutter|xfwm4] [--focus-stealing-prevention LEVEL] COMMAND [ARG...]

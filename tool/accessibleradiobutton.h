@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+// SPDX-License-Identifier: MIT
+
 #ifndef UBEX_TOOL_ACCESSIBLERADIOBUTTON_H
 #define UBEX_TOOL_ACCESSIBLERADIOBUTTON_H
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+// SPDX-License-Identifier: MIT
+
 #ifndef ZUNT_SETTINGSSCHEMA_H
 #define ZUNT_SETTINGSSCHEMA_H
 

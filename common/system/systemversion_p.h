@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+// SPDX-License-Identifier: MIT
+
 #ifndef ZUNT_SYSTEMVERSION_P_H
 #define ZUNT_SYSTEMVERSION_P_H
 

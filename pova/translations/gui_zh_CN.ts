@@ -1,4 +1,7 @@
 <?xml version="1.0" encoding="utf-8"?>
+<!-- SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid> -->
+<!-- SPDX-License-Identifier: MIT -->
+
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+# SPDX-License-Identifier: MIT
+
 # Mounts what a Debian system expects in the root ROOT and runs COMMAND in
 # it, as root with a clean environment. Runs as the first process of the
 # mount and PID namespaces that support/run-tests-debian13.sh makes for it.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+# SPDX-License-Identifier: MIT
+
 # In the Debian 13 root, with support/install-deps.sh copied to /root:
 # installs the packages and checks that every name on the list is a package
 # of this release and installed.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+# SPDX-License-Identifier: MIT
+
 # In the Debian 13 root, with the tree to package at /src: installs what the
 # package build needs (its build dependencies, with the profiles, and
 # lintian), builds the packages the distribution's way and runs lintian on

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+# SPDX-License-Identifier: MIT
+
 # In a minimal root, with the previous version's packages at /src/previous
 # and this version's at /src/packages: the previous version's tool runs as a
 # user in an X session of its own (Xvfb, openbox) while

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+# SPDX-License-Identifier: MIT
+
 # In the Debian 13 root, with the tree to test at /src: each Qt's build and
 # CTest run, the next one also after a failure; fails if any of them did.
 #   suite.sh QT-MAJOR...

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+// SPDX-License-Identifier: MIT
+
 // Loaded into the test session's KWin (support/with-wayland-session.sh):
 // prints, on KWin's standard error, each window it adds and removes, the one
 // it activates and which ask for attention, one event a line, for tests that

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+# SPDX-License-Identifier: MIT
+
 # shellcheck shell=bash
 # Sourced by the support, benchmark and test scripts, so that each of them
 # ends what it started and waits for what it starts in one way.

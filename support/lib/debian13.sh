@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+# SPDX-License-Identifier: MIT
+
 # shellcheck shell=bash
 # Sourced (after common.sh, with $top set) by the scripts that work in the
 # cached Debian 13 root: support/run-tests-debian13.sh and

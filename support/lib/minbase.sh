@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+# SPDX-License-Identifier: MIT
+
 # shellcheck shell=bash
 # Sourced (after common.sh) by support/check-debian.sh: the minimal systems
 # that the packages are installed on. One tarball of each release, made by

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+// SPDX-License-Identifier: MIT
+
 // Stand-ins for the two system services the tool calls, for tests and the
 // demo: the host manager ("com.hollan") and the software-properties service
 // ("com.varnel.software.properties"), on the bus in DBUS_SYSTEM_BUS_ADDRESS.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+// SPDX-License-Identifier: MIT
+
 // The two ini files whose state the window shows, with any content: reading
 // them must never crash or hang, and the place is always one of the values
 // the window knows how to show (anything else shows as the first).

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+// SPDX-License-Identifier: MIT
+
 // The colour label's rich text from any text and any choice of colours: it
 // must never crash, and stripping the frame and the colour tags must give
 // back exactly the text it was given.

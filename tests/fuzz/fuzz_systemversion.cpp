@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+// SPDX-License-Identifier: MIT
+
 // The version files of the system with any content: the version lookup must
 // never crash or hang, whatever the files hold.
 #include <systemversion_p.h>

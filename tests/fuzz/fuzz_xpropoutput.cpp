@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+// SPDX-License-Identifier: MIT
+
 // What xprop answers, as any program on the display can shape it (window
 // titles, classes, a broken window manager): reading the client list and a
 // window's state must never crash, and only a _NET_WM_STATE line may ever

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+// SPDX-License-Identifier: MIT
+
 /* Loaded into a probe with LD_PRELOAD: every close() that succeeds leaves
  * errno set, as a C library may. A caller that reads errno after a close()
  * then sees this value instead of the error it meant to look at. */

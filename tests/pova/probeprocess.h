@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+// SPDX-License-Identifier: MIT
+
 #ifndef UBEX_TESTS_PROBEPROCESS_H
 #define UBEX_TESTS_PROBEPROCESS_H
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+// SPDX-License-Identifier: MIT
+
 // A small application built on pova::QtSingleApplication the way a real
 // program uses it, so tests can start, stop, crash and talk to it as a
 // process. It reports on stdout, one event per line, and takes commands on

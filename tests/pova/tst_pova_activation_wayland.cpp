@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+// SPDX-License-Identifier: MIT
+
 // QtSingleApplication's hand-over in a native Wayland session
 // (support/with-wayland-session.sh), under each compositor the suite runs it
 // with: a later start from a launcher brings the running window forward

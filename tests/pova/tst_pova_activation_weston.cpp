@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+// SPDX-License-Identifier: MIT
+
 // The hand-over on a Wayland compositor that offers no window activation
 // (xdg-activation-v1): Weston, headless, which the test starts and ends
 // itself. The running instance says that the launcher's token cannot be

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+// SPDX-License-Identifier: MIT
+
 // pova::KDialog on the offscreen platform: its own title bar, its buttons,
 // its icon, dragging it where the window manager cannot, and closing it.
 

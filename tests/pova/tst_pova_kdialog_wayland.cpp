@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+// SPDX-License-Identifier: MIT
+
 // pova::KDialog's own title bar in a native Wayland session
 // (support/with-wayland-session.sh): the window of a real application
 // (singleapp_probe), a real compositor that moves it, a real seat's pointer.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+// SPDX-License-Identifier: MIT
+
 // pova::KDialog under a real X server and window manager: what the window
 // manager is told about the window, and what it does with it.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+// SPDX-License-Identifier: MIT
+
 // pova::KMessageBox::critical as a caller meets it: a modal box on the
 // parent that blocks until a button is chosen, found and answered from a
 // timer while it is open.

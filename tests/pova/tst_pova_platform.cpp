@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+// SPDX-License-Identifier: MIT
+
 // The platform seam's display key from its inputs alone: which spellings of
 // one display meet, and which displays stay apart. No platform is started.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+// SPDX-License-Identifier: MIT
+
 // pova::QtSingleApplication as its users meet it: real processes started
 // side by side, a real rendezvous in a private runtime directory, real
 // local sockets from well- and ill-behaved clients.

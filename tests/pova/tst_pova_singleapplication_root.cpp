@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+// SPDX-License-Identifier: MIT
+
 // pova::QtSingleApplication against another user, which takes root to
 // play: a client of another user connects to the running instance, and a
 // runtime directory that belongs to another user. Apart from

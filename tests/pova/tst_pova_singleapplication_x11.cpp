@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+// SPDX-License-Identifier: MIT
+
 // pova::QtSingleApplication on a real X server with a real window manager:
 // what a later start does to the running instance's window, and which
 // starts meet at all.

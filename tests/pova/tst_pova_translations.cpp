@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+// SPDX-License-Identifier: MIT
+
 // The toolkit's own catalogues travel inside the library; an application
 // built on QtSingleApplication finds them as resources.
 

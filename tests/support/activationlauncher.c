@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+// SPDX-License-Identifier: MIT
+
 /*
  * A launcher as a desktop's dock or menu is one: a Wayland window that, when
  * clicked or sent a key while it has the keyboard focus, asks the compositor

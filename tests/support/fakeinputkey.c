@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+// SPDX-License-Identifier: MIT
+
 /*
  * Presses and releases one key through KWin's fake input protocol, as a
  * remote-control tool does: KWin's virtual seat has no device of its own,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+// SPDX-License-Identifier: MIT
+
 // A later start from a launcher, under the window managers people run
 // (support/with-xsession.sh --wm): the running window comes forward over a
 // window that the user has just clicked, and the launcher's startup

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+// SPDX-License-Identifier: MIT
+
 // The tool's window at the desktop's resolution, as the desktop sets it
 // (Xft.dpi in the root window's resources) and as the X server then has the
 // window: the dialog is laid out for 96 dpi and scales from there.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+// SPDX-License-Identifier: MIT
+
 // Removes a directory for tst_utils as the user "nobody": the suite runs as
 // root in CI, and root passes every permission check, so the cases about
 // permissions need another user.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+// SPDX-License-Identifier: MIT
+
 // The tool in a native Wayland session (support/with-wayland-session.sh): a
 // real compositor says where its window is and which window has the focus,
 // and a real seat's pointer and keyboard reach it. What the toolkit does

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+# SPDX-License-Identifier: MIT
+
 # Builds a consumer against the installed library, runs it and checks what it
 # prints: against a fresh prefix that a build is installed into, or against
 # the library that the system's packages installed (the packages' own test).

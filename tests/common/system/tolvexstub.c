@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+// SPDX-License-Identifier: MIT
+
 /*
  * A stand-in for the security framework's extension library, loaded by the
  * whitelist tests through the real dynamic loader.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+// SPDX-License-Identifier: MIT
+
 // What the real xprop cannot be made to do: hang, flood, print odd client
 // lists. A stand-in "xprop" script first on PATH plays those parts.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+// SPDX-License-Identifier: MIT
+
 // Full-screen detection in a native Wayland session
 // (support/with-wayland-session.sh), which has no X server.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+// SPDX-License-Identifier: MIT
+
 // Full-screen detection against the real xprop, on a private X server with
 // openbox managing real Qt windows.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+// SPDX-License-Identifier: MIT
+
 // Built with nothing but what `pkg-config --cflags --libs --static` says.
 #include <zunt/zunt.h>
 
