@@ -15,7 +15,11 @@ build=${FUZZ_BUILD_DIR:-$top/build-fuzz}
 "$top/support/install-deps.sh"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DBUILD_TESTING=OFF -DUBEX_FUZZ=ON \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build"
+# The fuzzers alone, and what they link: the rest of the tree is built and
+# tested elsewhere.
+mapfile -t targets < <(sed -n 's/^ubex_add_fuzzer(\(fuzz_[a-z0-9_]*\) .*/\1/p' "$top/tests/fuzz/CMakeLists.txt")
+[ ${#targets[@]} -gt 0 ] || fail "no fuzzer in tests/fuzz/CMakeLists.txt"
+cmake --build "$build" --target "${targets[@]}"
 
 export LSAN_OPTIONS="suppressions=$top/support/sanitizers/lsan.supp:print_suppressions=0"
 export ASAN_OPTIONS="fast_unwind_on_malloc=0"
@@ -24,33 +28,56 @@ export QT_QPA_PLATFORM=offscreen
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/fuzz.XXXXXX")
 remove_at_exit "$work"
-failed=0
-ran=0
+
+# Each fuzzer is one process on one processor: as many at a time as there
+# are processors, so that each gets the time it asks for. Started as
+# themselves (exec), so that an early exit ends them by their ids.
+fuzzers=() pids=() statuses=()
 for fuzzer in "$build"/tests/fuzz/fuzz_*; do
-    if [ ! -f "$fuzzer" ] || [ ! -x "$fuzzer" ]; then
-        continue
+    if [ -f "$fuzzer" ] && [ -x "$fuzzer" ]; then
+        fuzzers+=("$fuzzer")
     fi
-    name=$(basename "$fuzzer")
-    seeds="$top/tests/fuzz/corpus/${name#fuzz_}"
+done
+for i in "${!fuzzers[@]}"; do
+    if [ "$i" -ge "$(nproc)" ]; then
+        status=0
+        wait "${pids[i - $(nproc)]}" || status=$?
+        statuses[i - $(nproc)]=$status
+    fi
+    name=$(basename "${fuzzers[i]}")
     # New finds go to a scratch corpus; the repository's stays small.
     mkdir -p "$work/$name/corpus" "$work/$name/artifacts"
     echo "== $name: ${seconds}s"
-    if ! (cd "$work/$name" && "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-            -artifact_prefix="$work/$name/artifacts/" -print_final_stats=1 \
-            corpus "$seeds" >log 2>&1); then
-        tail -n 60 "$work/$name/log"
-        failed=$((failed + 1))
-    else
-        grep -E '^stat::number_of_executed_units|^Done' "$work/$name/log" || true
+    (cd "$work/$name" && exec "${fuzzers[i]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -artifact_prefix="$work/$name/artifacts/" -print_final_stats=1 \
+        corpus "$top/tests/fuzz/corpus/${name#fuzz_}" >log 2>&1) &
+    pids[i]=$!
+    own_process $!
+done
+for i in "${!pids[@]}"; do
+    if [ -z "${statuses[i]:-}" ]; then
+        status=0
+        wait "${pids[i]}" || status=$?
+        statuses[i]=$status
     fi
-    if ls "$work/$name/artifacts/"* >/dev/null 2>&1; then
-        echo "artifacts of $name:"; ls "$work/$name/artifacts/"
-        if [ -n "${FUZZ_KEEP:-}" ]; then
-            cp "$work/$name/artifacts/"* "$FUZZ_KEEP/" || true
+done
+
+failed=0
+for i in "${!fuzzers[@]}"; do
+    name=$(basename "${fuzzers[i]}")
+    if [ "${statuses[i]}" -ne 0 ] || ls "$work/$name/artifacts/"* >/dev/null 2>&1; then
+        echo "== $name failed:"
+        tail -n 60 "$work/$name/log"
+        if ls "$work/$name/artifacts/"* >/dev/null 2>&1; then
+            echo "artifacts of $name:"; ls "$work/$name/artifacts/"
+            if [ -n "${FUZZ_KEEP:-}" ]; then
+                cp "$work/$name/artifacts/"* "$FUZZ_KEEP/" || true
+            fi
         fi
         failed=$((failed + 1))
+    else
+        echo "== $name: $(grep -E '^stat::number_of_executed_units|^Done' "$work/$name/log" | tr '\n' ' ')"
     fi
-    ran=$((ran + 1))
 done
-echo "fuzzers: $((ran - failed)) passed, $failed failed"
-[ "$ran" -gt 0 ] && [ "$failed" -eq 0 ]
+echo "fuzzers: $((${#fuzzers[@]} - failed)) passed, $failed failed"
+[ ${#fuzzers[@]} -gt 0 ] && [ "$failed" -eq 0 ]
