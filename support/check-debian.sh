@@ -24,7 +24,7 @@
 # from the end of "previous" on, beside the other steps.
 #
 #   support/check-debian.sh [--suite bookworm|trixie] [--previous REF] [--no-repro]
-#                           [--profiles LIST] [--reuse-build] [OUTDIR]
+#                           [--profiles LIST] [--reuse-build] [--roots-only] [OUTDIR]
 #
 # --suite     the release (default bookworm); trixie builds in the cached
 #             Debian 13 root of support/run-tests-debian13.sh
@@ -37,6 +37,10 @@
 #             pkg.varnel-ubex.alltests
 # --reuse-build  checks the packages an earlier run left in OUTDIR/packages
 #             instead of building them again (to repeat the later steps)
+# --roots-only  makes the release's minimal system (and on trixie the
+#             Debian 13 build root) where it is not cached yet, and ends:
+#             that waits on the mirror and dpkg more than on the processors,
+#             so .ci/run does it beside the builds of the other checks
 # OUTDIR      keeps the packages and the logs (default dist/check-debian-SUITE)
 #
 # Needs root (namespaces, chroot, piuparts) and the Debian mirror. The
@@ -52,6 +56,7 @@ previous=""
 repro=yes
 profiles=""
 reuse=no
+roots_only=no
 while [ $# -gt 0 ]; do
     case $1 in
         --suite)
@@ -64,17 +69,28 @@ while [ $# -gt 0 ]; do
         --no-repro) repro=no; shift ;;
         --profiles) profiles=${2:?--profiles needs a list}; shift 2 ;;
         --reuse-build) reuse=yes; shift ;;
+        --roots-only) roots_only=yes; shift ;;
         -*) echo "$ubex_me: unknown option $1" >&2; exit 2 ;;
         *) break ;;
     esac
 done
-out=${1:-$top/dist/check-debian-$suite}
-mkdir -p "$out"
-out=$(cd "$out" && pwd)
-
 "$top/support/install-deps.sh" --packaging
 # shellcheck source-path=SCRIPTDIR source=lib/minbase.sh
 . "$top/support/lib/minbase.sh"
+
+if [ $roots_only = yes ]; then
+    minbase_tarball "$suite"
+    if [ "$suite" = trixie ]; then
+        # shellcheck source-path=SCRIPTDIR source=lib/debian13.sh
+        . "$top/support/lib/debian13.sh"
+        debian13_root no
+    fi
+    exit 0
+fi
+
+out=${1:-$top/dist/check-debian-$suite}
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
 
 results=()
 record() {
