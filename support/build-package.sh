@@ -56,16 +56,50 @@ out=${1:-$top/dist}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 
+# A compiler cache of each release's package builds, which a later build of
+# another commit (the previous version that check-debian.sh builds) finds
+# mostly filled. A build that --vary makes never uses it: it stands for a
+# second builder, who compiles everything. Where the cache cannot be made,
+# the build goes on without.
+ccache_dir=${UBEX_CACHE_DIR:-/var/cache/varnel-ubex}/ccache-$suite
+ccache_size=2G
+use_ccache() {
+    if ! mkdir -p "$ccache_dir" 2>/dev/null || [ ! -w "$ccache_dir" ]; then
+        echo "$ubex_me: no compiler cache ($ccache_dir cannot be written)"
+        return 0
+    fi
+    export CCACHE_DIR=$ccache_dir CCACHE_MAXSIZE=$ccache_size
+    export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+    ccache --zero-stats >/dev/null
+    at_exit ccache_report
+}
+# shellcheck disable=SC2317  # called at exit, through at_exit
+ccache_report() {
+    echo "== compiler cache of this build: $(ccache --print-stats | awk -F'\t' '
+        $1 == "direct_cache_hit" || $1 == "preprocessed_cache_hit" { hits += $2 }
+        $1 == "cache_miss" { misses = $2 }
+        END { printf "%d hits, %d misses", hits, misses }')"
+}
+
 if [ "$suite" = bookworm ]; then
     "$top/support/install-deps.sh" --packaging --docs
 
-    work=$(mktemp -d "${TMPDIR:-/tmp}/varnel-ubex-package.XXXXXX")
-    remove_at_exit "$work"
-
-    src=$work/src
     if [ $vary = yes ]; then
+        work=$(mktemp -d "${TMPDIR:-/tmp}/varnel-ubex-package.XXXXXX")
         src=$work/another/build-path/varnel-ubex-tool
+    else
+        # Always the same path, for the compiler cache: the path is in every
+        # compile command. One build at a time has it.
+        work=/var/tmp/varnel-ubex-package-$(id -u)
+        mkdir -p "$work.lock.d"
+        exec 7>"$work.lock.d/lock"
+        flock -x 7
+        remove_tree "$work"
+        mkdir "$work"
+        src=$work/src
+        use_ccache
     fi
+    remove_at_exit "$work"
     mkdir -p "$src"
     git -C "$top" archive "$ref" | tar -x -C "$src"
     cd "$src"
@@ -109,7 +143,12 @@ else
     options=()
     [ -n "$profiles" ] && options+=(--profiles "$profiles")
     [ -n "$version" ] && options+=(--version "$version")
-    [ $vary = yes ] && options+=(--vary)
+    if [ $vary = yes ]; then
+        options+=(--vary)
+    elif mkdir -p "$ccache_dir"; then
+        # Seen at /ccache in the root; the build there takes it from there.
+        export ROOT_CCACHE=$ccache_dir
+    fi
     debian13_in_root_script package.sh "${options[@]}"
     built=$(debian13_written /packages/out)
 fi

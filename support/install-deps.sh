@@ -106,8 +106,9 @@ packages=(
 # check-package.sh): the test suite never needs them. debootstrap also builds
 # the Debian 13 root of support/run-tests-debian13.sh; faketime and diffoscope
 # are for the reproducibility check, autopkgtest and piuparts test the
-# installed packages.
-[ $packaging = yes ] && packages+=(dpkg-dev debhelper fakeroot lintian desktop-file-utils debootstrap
+# installed packages; ccache keeps the package builds' compiler output for
+# the next build of another commit.
+[ $packaging = yes ] && packages+=(dpkg-dev debhelper fakeroot lintian desktop-file-utils debootstrap ccache
                                    faketime diffoscope-minimal autopkgtest uidmap piuparts)
 
 if [ $list = yes ]; then

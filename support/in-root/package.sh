@@ -36,8 +36,17 @@ echo "== Debian 13: build dependencies${profiles:+ (profiles $profiles)}"
 apt-get update -qq
 extra=(lintian fakeroot)
 [ $vary = yes ] && extra+=(faketime)
+# The compiler cache that build-package.sh mounts for a build without --vary.
+ccache=no
+[ $vary = no ] && mountpoint -q /ccache && ccache=yes
+[ $ccache = yes ] && extra+=(ccache)
 apt-get install -y -qq --no-install-recommends "${extra[@]}" >/dev/null
 apt-get build-dep -y -qq --no-install-recommends ${profiles:+-P "$profiles"} . >/dev/null
+if [ $ccache = yes ]; then
+    export CCACHE_DIR=/ccache CCACHE_MAXSIZE=2G
+    export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+    ccache --zero-stats >/dev/null
+fi
 
 build=(dpkg-buildpackage -us -uc -b ${profiles:+"-P$profiles"})
 if [ $vary = yes ]; then
@@ -50,6 +59,12 @@ echo "== Debian 13: ${build[*]}"
 SECONDS=0
 "${build[@]}"
 echo "== Debian 13: the package build took ${SECONDS}s"
+if [ $ccache = yes ]; then
+    echo "== Debian 13: compiler cache of this build: $(ccache --print-stats | awk -F'\t' '
+        $1 == "direct_cache_hit" || $1 == "preprocessed_cache_hit" { hits += $2 }
+        $1 == "cache_miss" { misses = $2 }
+        END { printf "%d hits, %d misses", hits, misses }')"
+fi
 cd "$(dirname "$src")"
 changes=$(ls ./*.changes)
 echo "== Debian 13: lintian $changes"
