@@ -58,6 +58,8 @@ private Q_SLOTS:
 
     void rendezvousLivesInRuntimeDir();
     void laterStartIgnoresErrnoLeftByClose();
+    void laterStartMeetsAFailingSend_data();
+    void laterStartMeetsAFailingSend();
     void laterStartHandsOver_data();
     void laterStartHandsOver();
     void unusableRuntimeDirIsNeverUsed_data();
@@ -157,6 +159,46 @@ void SingleApplicationTest::laterStartIgnoresErrnoLeftByClose()
     struct stat after {};
     QCOMPARE(::lstat(QFile::encodeName(socket).constData(), &after), 0);
     QCOMPARE(after.st_ino, before.st_ino);
+}
+
+void SingleApplicationTest::laterStartMeetsAFailingSend_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("delivered");
+    // Sent again after the interruption.
+    QTest::newRow("interrupted") << QStringLiteral("interrupted") << true;
+    // Given up at once, with the system's word for it, never tried forever.
+    QTest::newRow("listener hung up") << QStringLiteral("broken") << false;
+}
+
+void SingleApplicationTest::laterStartMeetsAFailingSend()
+{
+    QFETCH(QString, fault);
+    QFETCH(bool, delivered);
+
+    Probe first(m_runtime->qPath());
+    QVERIFY(startFirst(first));
+
+    Probe later(m_runtime->qPath());
+    later.setEnvironment(QStringLiteral("LD_PRELOAD"), QStringLiteral(POVA_SENDFAULT_PATH));
+    later.setEnvironment(QStringLiteral("POVA_SEND_FAULT"), fault);
+    const QString asan = QString::fromLocal8Bit(qgetenv("ASAN_OPTIONS"));
+    if (!asan.isEmpty())
+        later.setEnvironment(QStringLiteral("ASAN_OPTIONS"), asan + QLatin1String(":verify_asan_link_order=0"));
+    later.start({QStringLiteral("--message"), QStringLiteral("second")});
+    QVERIFY2(later.waitForFinished(LaterStartTimeoutMs + 5000), later.diagnostics().constData());
+    QCOMPARE(later.process().exitStatus(), QProcess::NormalExit);
+    if (delivered) {
+        QVERIFY2(later.has(QStringLiteral("handover ok")), later.diagnostics().constData());
+        QVERIFY(QTest::qWaitFor([&] { return !first.messages().isEmpty(); }));
+        QCOMPARE(first.messages(), QStringList{QStringLiteral("second")});
+    } else {
+        QVERIFY2(later.has(QStringLiteral("handover failed")), later.diagnostics().constData());
+        // The system's word, not the time running out.
+        QVERIFY2(later.otherText().contains(": Broken pipe"), later.diagnostics().constData());
+        QVERIFY(first.sync());
+        QVERIFY(first.messages().isEmpty());
+    }
 }
 
 void SingleApplicationTest::laterStartHandsOver_data()
