@@ -9,11 +9,14 @@
 # each Qt.
 #
 #   support/run-tests-debian13.sh [--qt 5|6|both] [--ref REF] [--refresh]
+#                                 [--repeat "REPEAT-TESTS-ARGUMENTS"]
 #
 # --qt       which Qt builds to test (default both)
 # --ref      tests a committed tree (git archive REF) instead of the working
 #            tree (its tracked and untracked files, nothing that git ignores)
 # --refresh  builds the cached root anew even when it is current
+# --repeat   instead of the suite, support/repeat-tests.sh with these
+#            arguments on each build, e.g. --repeat "--times 20 --load 2 wm"
 #
 # Needs root (debootstrap, namespaces, chroot) and the Debian mirror for the
 # first run. How the root is kept, and MIRROR: see support/lib/debian13.sh.
@@ -26,6 +29,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 qts=(5 6)
 ref=""
 refresh=no
+repeat=()
 while [ $# -gt 0 ]; do
     case $1 in
         --qt)
@@ -37,6 +41,7 @@ while [ $# -gt 0 ]; do
             shift ;;
         --ref) ref=${2:?--ref needs a commit}; shift ;;
         --refresh) refresh=yes ;;
+        --repeat) read -r -a repeat <<<"${2:?--repeat needs the arguments of repeat-tests.sh}"; shift ;;
         *) echo "$ubex_me: unknown option $1" >&2; exit 2 ;;
     esac
     shift
@@ -61,7 +66,11 @@ fi
 
 stamp "building and testing with Qt ${qts[*]}"
 status=0
-debian13_in_root_script suite.sh "${qts[@]}" || status=$?
+if [ ${#repeat[@]} -gt 0 ]; then
+    debian13_in_root_script suite.sh "${qts[@]}" -- "${repeat[@]}" || status=$?
+else
+    debian13_in_root_script suite.sh "${qts[@]}" || status=$?
+fi
 
 stamp "done (exit status $status)"
 exit $status

@@ -4,10 +4,22 @@
 
 # In the Debian 13 root, with the tree to test at /src: each Qt's build and
 # CTest run, the next one also after a failure; fails if any of them did.
-#   suite.sh QT-MAJOR...
+# With "--" and arguments of support/repeat-tests.sh after the Qts, each
+# build's chosen tests are repeated instead of the suite and documentation.
+#   suite.sh QT-MAJOR... [-- REPEAT-TESTS-ARGUMENT...]
 status=0
 results=()
-for qt in "$@"; do
+qts=()
+while [ $# -gt 0 ] && [ "$1" != -- ]; do
+    qts+=("$1")
+    shift
+done
+repeat=()
+if [ $# -gt 0 ]; then
+    shift
+    repeat=("$@")
+fi
+for qt in "${qts[@]}"; do
     build=/build-qt$qt
     args=()
     [ "$qt" = 6 ] && args=(-DQT_MAJOR_VERSION=6)
@@ -19,6 +31,17 @@ for qt in "$@"; do
         continue
     fi
     built=$SECONDS
+    if [ ${#repeat[@]} -gt 0 ]; then
+        echo "== Debian 13, Qt $qt: repeat-tests.sh ${repeat[*]}"
+        SECONDS=0
+        if /src/support/repeat-tests.sh --build "$build" "${repeat[@]}"; then
+            results+=("Debian 13, Qt $qt: every repeated run passed (${SECONDS}s)")
+        else
+            results+=("Debian 13, Qt $qt: repeated runs failed (${SECONDS}s)")
+            status=1
+        fi
+        continue
+    fi
     echo "== Debian 13, Qt $qt: ctest"
     SECONDS=0
     if (cd "$build" && ctest --output-on-failure -j2); then
