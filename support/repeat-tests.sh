@@ -5,12 +5,14 @@
 # Runs chosen tests of a built tree again and again, to hunt the ones that
 # fail now and then rather than wait them out. Not part of CI.
 #
-#   repeat-tests.sh [--times N] [--load N] [--build DIR] REGEX
+#   repeat-tests.sh [--times N] [--load N] [--jobs N] [--build DIR] REGEX
 #
 # REGEX      the CTest names to run (ctest -R), e.g. 'wm|wayland|x11'
 # --times    how many rounds (default 20); every round runs every test chosen
 # --load     that many busy processes beside the tests (stress-ng --cpu N,
 #            installed if missing), as a loaded machine would have
+# --jobs     how many tests at a time (default 1), as ctest -j: CI's own
+#            runs have two at a time
 # --build    the build tree (default build/, as support/build.sh makes it)
 #
 # Prints a line per round and, at the end, each test with its passes and
@@ -21,18 +23,19 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source-path=SCRIPTDIR source=lib/common.sh
 . "$top/support/lib/common.sh"
 
-times=20 load=0 build=${BUILD_DIR:-$top/build} regex=""
+times=20 load=0 jobs=1 build=${BUILD_DIR:-$top/build} regex=""
 while [ $# -gt 0 ]; do
     case $1 in
         --times) times=${2:?--times needs a number}; shift ;;
         --load) load=${2:?--load needs a number}; shift ;;
+        --jobs) jobs=${2:?--jobs needs a number}; shift ;;
         --build) build=${2:?--build needs a folder}; shift ;;
         -*) echo "$ubex_me: unknown option $1" >&2; exit 2 ;;
         *) regex=$1 ;;
     esac
     shift
 done
-[ -n "$regex" ] || { echo "usage: $ubex_me [--times N] [--load N] [--build DIR] REGEX" >&2; exit 2; }
+[ -n "$regex" ] || { echo "usage: $ubex_me [--times N] [--load N] [--jobs N] [--build DIR] REGEX" >&2; exit 2; }
 [ -f "$build/CTestTestfile.cmake" ] || fail "no built tree in $build (support/build.sh makes one)"
 
 if [ "$load" -gt 0 ]; then
@@ -49,7 +52,7 @@ logs=$(mktemp -d "${TMPDIR:-/tmp}/repeat-tests.XXXXXX")
 declare -A passed failed
 failures=0
 for ((round = 1; round <= times; round++)); do
-    (cd "$build" && ctest -R "$regex" --output-junit "$logs/round-$round.xml" \
+    (cd "$build" && ctest -j"$jobs" -R "$regex" --output-junit "$logs/round-$round.xml" \
         --output-on-failure >"$logs/round-$round.log" 2>&1) || true
     # One line a test from CTest's JUnit report: its name and whether it failed.
     while IFS=' ' read -r name status; do
