@@ -26,7 +26,7 @@
 # progress in the checkout does not end up in a package and dpkg-buildpackage's
 # outputs, which it writes beside the source tree, do not land next to the
 # repository.
-set -eu
+set -eu -o pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source-path=SCRIPTDIR source=lib/common.sh
 . "$top/support/lib/common.sh"
@@ -116,8 +116,9 @@ if [ "$suite" = bookworm ]; then
     fi
     echo "== ${build[*]}"
     SECONDS=0
-    "${build[@]}"
+    "${build[@]}" 2>&1 | tee "$work/build.log"
     stamp "Debian 12: the package build took ${SECONDS}s"
+    build_log=$work/build.log
 
     cd "$(dirname "$src")"
     changes=$(ls ./*.changes)
@@ -151,7 +152,14 @@ else
     fi
     debian13_in_root_script package.sh "${options[@]}"
     built=$(debian13_written /packages/out)
+    build_log=$(debian13_written /packages/build.log)
 fi
+
+# Every compile and link command of the log with the release's hardening
+# flags (hardening=+all), as Debian's build log checker sees them.
+echo "== blhc --all --debian"
+blhc --all --debian "$build_log" || fail "blhc: build flags missing in the log (above)"
+echo "blhc: every compile and link command has its flags"
 
 # The debug symbols too: they are packages of the build, and reproducible
 # like the others.

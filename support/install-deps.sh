@@ -107,8 +107,8 @@ packages=(
 # the Debian 13 root of support/run-tests-debian13.sh; faketime and diffoscope
 # are for the reproducibility check, autopkgtest and piuparts test the
 # installed packages; ccache keeps the package builds' compiler output for
-# the next build of another commit.
-[ $packaging = yes ] && packages+=(dpkg-dev debhelper fakeroot lintian desktop-file-utils debootstrap ccache
+# the next build of another commit; blhc checks the build logs' flags.
+[ $packaging = yes ] && packages+=(dpkg-dev debhelper fakeroot lintian desktop-file-utils debootstrap ccache blhc
                                    faketime diffoscope-minimal autopkgtest uidmap piuparts)
 
 if [ $list = yes ]; then

@@ -9,7 +9,7 @@
 # .changes stay in /packages.
 #   package.sh [--profiles LIST] [--version VERSION] [--vary]
 # The options are those of support/build-package.sh.
-set -eu
+set -eu -o pipefail
 profiles=""
 version=""
 vary=no
@@ -57,7 +57,7 @@ if [ $vary = yes ]; then
 fi
 echo "== Debian 13: ${build[*]}"
 SECONDS=0
-"${build[@]}"
+"${build[@]}" 2>&1 | tee /packages/build.log
 echo "== Debian 13: the package build took ${SECONDS}s"
 if [ $ccache = yes ]; then
     echo "== Debian 13: compiler cache of this build: $(ccache --print-stats | awk -F'\t' '
