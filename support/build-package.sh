@@ -6,7 +6,7 @@
 # the committed tree, runs lintian on them and puts the .deb files into OUTDIR.
 #
 #   support/build-package.sh [--suite bookworm|trixie] [--profiles LIST] [--ref REF]
-#                            [--version VERSION] [--vary] [OUTDIR]
+#                            [--version VERSION] [--vary] [--no-checks] [OUTDIR]
 #
 # --suite     the release to build on (default bookworm): Debian 12 on this
 #             machine, or Debian 13 in an overlay of the cached root of
@@ -20,6 +20,10 @@
 #             the packages are reproducible: at another build path, with the
 #             clock a year ahead (faketime), another time zone, locale and
 #             umask
+# --no-checks leaves out lintian and blhc, for a build whose packages only
+#             serve another check (the previous version to upgrade from, the
+#             second build of the reproducibility check): the first build's
+#             packages are the ones they judge
 # OUTDIR      where the .deb files go (default dist/)
 #
 # The build runs on an export of REF in a temporary directory, so that work in
@@ -36,6 +40,7 @@ profiles=""
 ref=HEAD
 version=""
 vary=no
+checks=yes
 while [ $# -gt 0 ]; do
     case $1 in
         --suite)
@@ -48,6 +53,7 @@ while [ $# -gt 0 ]; do
         --ref) ref=${2:?--ref needs a commit}; shift 2 ;;
         --version) version=${2:?--version needs a version}; shift 2 ;;
         --vary) vary=yes; shift ;;
+        --no-checks) checks=no; shift ;;
         -*) echo "$ubex_me: unknown option $1" >&2; exit 2 ;;
         *) break ;;
     esac
@@ -121,15 +127,17 @@ if [ "$suite" = bookworm ]; then
     build_log=$work/build.log
 
     cd "$(dirname "$src")"
-    changes=$(ls ./*.changes)
-    echo "== lintian $changes"
-    # Errors fail the build; warnings, notes and pedantic findings are printed
-    # for a person to judge, and so are the overridden ones. Debian 12's
-    # lintian fails on an overridden error when it shows it, so the verdict
-    # comes from the report (overridden ones are "O:").
-    report=$(lintian --fail-on none --display-info --pedantic --show-overrides "$changes")
-    printf '%s\n' "$report"
-    ! grep -q '^E: ' <<<"$report" || fail "lintian reports errors"
+    if [ $checks = yes ]; then
+        changes=$(ls ./*.changes)
+        echo "== lintian $changes"
+        # Errors fail the build; warnings, notes and pedantic findings are printed
+        # for a person to judge, and so are the overridden ones. Debian 12's
+        # lintian fails on an overridden error when it shows it, so the verdict
+        # comes from the report (overridden ones are "O:").
+        report=$(lintian --fail-on none --display-info --pedantic --show-overrides "$changes")
+        printf '%s\n' "$report"
+        ! grep -q '^E: ' <<<"$report" || fail "lintian reports errors"
+    fi
     built=$(dirname "$src")
 else
     [ "$(id -u)" -eq 0 ] || fail "--suite trixie needs root (namespaces, chroot)"
@@ -144,6 +152,7 @@ else
     options=()
     [ -n "$profiles" ] && options+=(--profiles "$profiles")
     [ -n "$version" ] && options+=(--version "$version")
+    [ $checks = no ] && options+=(--no-lintian)
     if [ $vary = yes ]; then
         options+=(--vary)
     elif mkdir -p "$ccache_dir"; then
@@ -157,9 +166,11 @@ fi
 
 # Every compile and link command of the log with the release's hardening
 # flags (hardening=+all), as Debian's build log checker sees them.
-echo "== blhc --all --debian"
-blhc --all --debian "$build_log" || fail "blhc: build flags missing in the log (above)"
-echo "blhc: every compile and link command has its flags"
+if [ $checks = yes ]; then
+    echo "== blhc --all --debian"
+    blhc --all --debian "$build_log" || fail "blhc: build flags missing in the log (above)"
+    echo "blhc: every compile and link command has its flags"
+fi
 
 # The debug symbols too: they are packages of the build, and reproducible
 # like the others.

@@ -178,7 +178,7 @@ build() {
 
 compare_builds() {
     local second=$out/second-build deb differ=()
-    "$top/support/build-package.sh" --suite "$suite" --profiles nocheck --vary "$second"
+    "$top/support/build-package.sh" --suite "$suite" --profiles nocheck --vary --no-checks "$second"
     for deb in "$out/packages"/*.deb "$out/packages"/*.ddeb; do
         [ -e "$deb" ] || continue
         if [ ! -e "$second/${deb##*/}" ]; then
@@ -213,7 +213,7 @@ build_previous() {
         old_version=$version~prev
     fi
     echo "previous version: $(git -C "$top" log -1 --format='%h %s' "$ref") as $old_version"
-    "$top/support/build-package.sh" --suite "$suite" --profiles nocheck --ref "$ref" --version "$old_version" \
+    "$top/support/build-package.sh" --suite "$suite" --profiles nocheck --no-checks --ref "$ref" --version "$old_version" \
         "$out/previous"
     # An apt repository of them, for piuparts to install from.
     rm -rf "$out/previous-repo"

@@ -7,17 +7,20 @@
 # lintian), builds the packages the distribution's way and runs lintian on
 # them, as support/build-package.sh does on Debian 12. The packages and the
 # .changes stay in /packages.
-#   package.sh [--profiles LIST] [--version VERSION] [--vary]
-# The options are those of support/build-package.sh.
+#   package.sh [--profiles LIST] [--version VERSION] [--vary] [--no-lintian]
+# The options are those of support/build-package.sh (--no-lintian is the
+# part of its --no-checks that runs in here).
 set -eu -o pipefail
 profiles=""
 version=""
 vary=no
+lint=yes
 while [ $# -gt 0 ]; do
     case $1 in
         --profiles) profiles=$2; shift 2 ;;
         --version) version=$2; shift 2 ;;
         --vary) vary=yes; shift ;;
+        --no-lintian) lint=no; shift ;;
         *) echo "package.sh: unknown option $1" >&2; exit 2 ;;
     esac
 done
@@ -34,7 +37,8 @@ if [ -n "$version" ]; then
 fi
 echo "== Debian 13: build dependencies${profiles:+ (profiles $profiles)}"
 apt-get update -qq
-extra=(lintian fakeroot)
+extra=(fakeroot)
+[ $lint = yes ] && extra+=(lintian)
 [ $vary = yes ] && extra+=(faketime)
 # The compiler cache that build-package.sh mounts for a build without --vary.
 ccache=no
@@ -66,14 +70,16 @@ if [ $ccache = yes ]; then
         END { printf "%d hits, %d misses", hits, misses }')"
 fi
 cd "$(dirname "$src")"
-changes=$(ls ./*.changes)
-echo "== Debian 13: lintian $changes"
-# As on Debian 12: everything printed, errors that are not overridden fail.
-report=$(lintian --fail-on none --display-info --pedantic --show-overrides "$changes")
-printf '%s\n' "$report"
-if grep -q '^E: ' <<<"$report"; then
-    echo "package.sh: lintian reports errors" >&2
-    exit 1
+if [ $lint = yes ]; then
+    changes=$(ls ./*.changes)
+    echo "== Debian 13: lintian $changes"
+    # As on Debian 12: everything printed, errors that are not overridden fail.
+    report=$(lintian --fail-on none --display-info --pedantic --show-overrides "$changes")
+    printf '%s\n' "$report"
+    if grep -q '^E: ' <<<"$report"; then
+        echo "package.sh: lintian reports errors" >&2
+        exit 1
+    fi
 fi
 mkdir -p /packages/out
 cp ./*.deb /packages/out/
