@@ -29,8 +29,9 @@
 # --suite     the release (default bookworm); trixie builds in the cached
 #             Debian 13 root of support/run-tests-debian13.sh
 # --previous  the commit whose packages are the previous version (default: the
-#             parent of the last commit that changed debian/; HEAD itself
-#             where that cannot be found, as in a shallow clone). Its packages
+#             parent of the last commit that changed debian/changelog, where
+#             every packaging change is recorded; HEAD itself where that
+#             cannot be found, as in a shallow clone). Its packages
 #             get a version below this tree's where theirs is not lower.
 # --no-repro  leaves out "reproducible"
 # --profiles  build profiles for "build", e.g.
@@ -201,7 +202,7 @@ compare_builds() {
 build_previous() {
     local ref=$previous last old_version
     if [ -z "$ref" ]; then
-        last=$(git -C "$top" log -1 --format=%H HEAD -- debian)
+        last=$(git -C "$top" log -1 --format=%H HEAD -- debian/changelog)
         ref=$(git -C "$top" rev-parse -q --verify "$last^{commit}^" 2>/dev/null || true)
         if [ -z "$ref" ] || ! git -C "$top" cat-file -e "$ref:debian/changelog" 2>/dev/null; then
             echo "no commit before the last change to debian/ here: HEAD stands in for the previous version"
