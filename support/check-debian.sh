@@ -20,8 +20,8 @@
 #                 leaves the running instance working and the next start hands
 #                 over to it; removing the package under it removes nothing of
 #                 the user's
-# autopkgtest runs in the background from the end of "build" on, piuparts
-# from the end of "previous" on, beside the other steps.
+# autopkgtest and piuparts run in the background from the end of "build" on
+# (piuparts' upgrade from the end of "previous" on), beside the other steps.
 #
 #   support/check-debian.sh [--suite bookworm|trixie] [--previous REF] [--no-repro]
 #                           [--profiles LIST] [--reuse-build] [--roots-only] [OUTDIR]
@@ -268,40 +268,49 @@ run_autopkgtest() {
     done <"$out/autopkgtest-summary"
 }
 
-run_piuparts() {
-    local options=() line debs tool run status=0
-    # The release with its updates, as the minimal system has it.
-    options=(--basetgz "$minbase_tarball" --distribution "$suite" --mirror "$minbase_mirror main")
+# The options of every piuparts run: the release with its updates, as the
+# minimal system has it; sets piuparts_options, piuparts_debs and
+# piuparts_tool.
+piuparts_setup() {
+    local line
+    piuparts_options=(--basetgz "$minbase_tarball" --distribution "$suite" --mirror "$minbase_mirror main")
     while IFS= read -r line; do
-        options+=(--extra-repo "$line")
+        piuparts_options+=(--extra-repo "$line")
     done < <(tail -n +2 <<<"$minbase_sources")
-    rm -rf "$out/piuparts"
     mkdir -p "$out/piuparts"
-    mapfile -t debs < <(installable "$out/packages")
-    tool=$(installable "$out/packages" | grep '/varnel-ubex-tool_')
-    # Three systems at a time, each run spending most of its time in dpkg
-    # and in piuparts' survey of the files: every package on one system
-    # (both flavours side by side) installed, removed and purged; the same
-    # set installed in the previous version and upgraded, then purged; and
-    # the tool, the package administrators install, alone. The other packages
-    # are installed alone with their test dependencies by autopkgtest.
+    mapfile -t piuparts_debs < <(installable "$out/packages")
+    piuparts_tool=$(installable "$out/packages" | grep '/varnel-ubex-tool_')
+}
+# Two runs at a time, each spending most of its time in dpkg and in
+# piuparts' survey of the files: every package on one system (both flavours
+# side by side) installed, removed and purged; and the tool, the package
+# administrators install, alone. The other packages are installed alone
+# with their test dependencies by autopkgtest. They need only this build's
+# packages, so they start as soon as it is there.
+run_piuparts() {
+    local run status=0 runs=()
+    piuparts_setup
     piuparts_run install-purge 'PASS: Installation and purging test.' \
-        "${options[@]}" --no-upgrade-test "${debs[@]}" &
-    local runs=($!)
-    # Only this run sees the previous version's packages: piuparts fails a
-    # run when a process has a file open in its system, and would take
-    # another run's apt reading the repository there for its own.
-    piuparts_run upgrade 'PASS: Installation, upgrade and purging tests.' \
-        "${options[@]}" --extra-repo "deb [trusted=yes] file://$out/previous-repo ./" \
-        --bindmount "$out/previous-repo" --no-install-purge-test "${debs[@]}" &
+        "${piuparts_options[@]}" --no-upgrade-test "${piuparts_debs[@]}" &
     runs+=($!)
     piuparts_run tool-alone 'PASS: Installation and purging test.' \
-        "${options[@]}" --no-upgrade-test "$tool" &
+        "${piuparts_options[@]}" --no-upgrade-test "$piuparts_tool" &
     runs+=($!)
     for run in "${runs[@]}"; do
         wait "$run" || status=1
     done
     return $status
+}
+# The same set installed in the previous version and upgraded, then purged,
+# once the previous version's packages are there. Only this run sees their
+# repository: piuparts fails a run when a process has a file open in its
+# system, and would take another run's apt reading the repository there for
+# its own.
+run_piuparts_upgrade() {
+    piuparts_setup
+    piuparts_run upgrade 'PASS: Installation, upgrade and purging tests.' \
+        "${piuparts_options[@]}" --extra-repo "deb [trusted=yes] file://$out/previous-repo ./" \
+        --bindmount "$out/previous-repo" --no-install-purge-test "${piuparts_debs[@]}"
 }
 # piuparts_run NAME LINE OPTION... PACKAGE...: one run, logged in
 # OUTDIR/piuparts/NAME.log, which has to pass with LINE in its log, so that a
@@ -339,14 +348,17 @@ else
 fi
 minbase_tarball "$suite"
 subordinate_ids
+rm -rf "$out/piuparts"
 started autopkgtest run_autopkgtest
-step previous build_previous
 started piuparts run_piuparts
+step previous build_previous
+started piuparts-upgrade run_piuparts_upgrade
 if [ $repro = yes ]; then
     step reproducible compare_builds
 fi
 step running-tool running_tool
 finished autopkgtest
 finished piuparts
+finished piuparts-upgrade
 
 printf '%s\n' "${results[@]}"
