@@ -244,19 +244,45 @@ subordinate_ids() {
     exec 5>&-
 }
 
+# Two testbeds side by side, each with the tests of one Qt (the tool is
+# built with the newest Qt): a testbed spends most of its time in apt and
+# dpkg installing its tests' dependencies, and the tests of one Qt share
+# most of theirs.
+autopkgtest_groups=("library-qt5 designer-plugin-qt5" "library-qt6 designer-plugin-qt6 tool")
 run_autopkgtest() {
-    local src=$out/autopkgtest-src status=0 name result expected debs
-    rm -rf "$src" "$out/autopkgtest" "$out/autopkgtest-summary"
+    local src=$out/autopkgtest-src status=0 name result expected debs i runs=() statuses=()
+    rm -rf "$src" "$out"/autopkgtest-* "$out/autopkgtest-summary"
     mkdir -p "$src"
     git -C "$top" archive HEAD | tar -x -C "$src"
     mapfile -t debs < <(installable "$out/packages")
-    autopkgtest --apt-upgrade --no-built-binaries --output-dir "$out/autopkgtest" --summary-file "$out/autopkgtest-summary" \
-        "${debs[@]}" "$src/" -- unshare --release "$suite" --tarball "$minbase_tarball" || status=$?
-    cat "$out/autopkgtest-summary" 2>/dev/null || true
+    expected=$(sed -n -e 's/^Features: *test-name=//p' -e 's/^Tests: *//p' "$src/debian/tests/control" | sort)
+    [ "$(printf '%s\n' "${autopkgtest_groups[@]}" | tr ' ' '\n' | sort)" = "$expected" ] \
+        || { echo "the autopkgtest groups are not the tests of debian/tests/control" >&2; return 1; }
+    for i in "${!autopkgtest_groups[@]}"; do
+        local names=()
+        for name in ${autopkgtest_groups[i]}; do
+            names+=(--test-name "$name")
+        done
+        autopkgtest --apt-upgrade --no-built-binaries "${names[@]}" --output-dir "$out/autopkgtest-$i" \
+            --summary-file "$out/autopkgtest-summary-$i" \
+            "${debs[@]}" "$src/" -- unshare --release "$suite" --tarball "$minbase_tarball" \
+            >"$out/autopkgtest-$i.log" 2>&1 &
+        runs[i]=$!
+    done
+    for i in "${!runs[@]}"; do
+        statuses[i]=0
+        wait "${runs[i]}" || statuses[i]=$?
+        echo "== autopkgtest ${autopkgtest_groups[i]} (status ${statuses[i]}):"
+        tail -n 40 "$out/autopkgtest-$i.log"
+    done
+    cat "$out"/autopkgtest-summary-* >"$out/autopkgtest-summary" 2>/dev/null || true
+    cat "$out/autopkgtest-summary"
     # 0: all passed; 2: some were skipped, which only the Qt 6 ones may be,
     # and only where the release builds no Qt 6 flavour.
-    [ $status -eq 0 ] || [ $status -eq 2 ] || return 1
-    expected=$(sed -n -e 's/^Features: *test-name=//p' -e 's/^Tests: *//p' "$src/debian/tests/control" | sort)
+    for i in "${!statuses[@]}"; do
+        [ "${statuses[i]}" -eq 0 ] || [ "${statuses[i]}" -eq 2 ] || status=1
+    done
+    [ $status -eq 0 ] || return 1
     [ "$(cut -d' ' -f1 "$out/autopkgtest-summary" | sort)" = "$expected" ] \
         || { echo "autopkgtest did not report every test of debian/tests/control" >&2; return 1; }
     while read -r name result _; do
