@@ -94,6 +94,12 @@ void closeDescriptor(int fd)
     ::close(fd);
 }
 
+// The two names POSIX allows for "try again later" (one value on Linux).
+bool wouldBlock(int error)
+{
+    return error == EAGAIN || error == EWOULDBLOCK;
+}
+
 QByteArray errorText(int error)
 {
     return {std::strerror(error)};
@@ -362,7 +368,7 @@ void LocalPeer::readFrame(Client *client)
             client->buffer.append(chunk, int(n));
         } else if (n == 0) {
             client->ended = true;
-        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        } else if (wouldBlock(errno)) {
             break;
         } else if (errno != EINTR) {
             drop(client);
@@ -477,14 +483,13 @@ bool LocalPeer::sendMessage(const QString &message, int timeout, const Launch &l
             data += n;
             left -= n;
         } else if (n < 0
-                   && (errno == EINTR
-                       || ((errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(fd, POLLOUT, deadline)))) {
+                   && (errno == EINTR || (wouldBlock(errno) && waitFor(fd, POLLOUT, deadline)))) {
             // Interrupted, or the queue was full and made room in time.
             continue;
         } else {
-            const QByteArray why = n < 0 && errno != EAGAIN && errno != EWOULDBLOCK
-                ? errorText(errno)
-                : QByteArray("the message was not taken within the time");
+            // (send() returns 0 only for nothing to send: errno is its word.)
+            const QByteArray why = wouldBlock(errno) ? QByteArray("the message was not taken within the time")
+                                                     : errorText(errno);
             closeDescriptor(fd);
             return fail(why);
         }
