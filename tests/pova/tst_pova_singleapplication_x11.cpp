@@ -196,7 +196,9 @@ void SingleApplicationX11Test::everyMessageBringsWindowBack()
         const QString message = QStringLiteral("round %1").arg(round);
         Probe later(m_runtime->qPath());
         later.start({QStringLiteral("--message"), message});
-        QVERIFY2(later.waitForFinished(), later.diagnostics().constData());
+        // A bound for a slow, loaded machine (a sanitized build beside other
+        // work took over 10 s), not a measure of speed.
+        QVERIFY2(later.waitForFinished(30000), later.diagnostics().constData());
         QVERIFY2(later.has(QStringLiteral("handover ok")), later.diagnostics().constData());
         QCOMPARE(later.process().exitCode(), 0);
         QVERIFY(QTest::qWaitFor([&] { return first.messages().size() == round; }));

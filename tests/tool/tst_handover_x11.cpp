@@ -78,7 +78,8 @@ void HandOverX11Test::minimisedWindowComesBackAndClosesCleanly()
     }
     ToolRun second(runtime, laterEnvironment);
     second.start();
-    QVERIFY(second.process().waitForFinished(10000));
+    // A bound for a slow, loaded machine, not a measure of speed.
+    QVERIFY(second.process().waitForFinished(30000));
     QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.process().exitCode(), 0);
     QCOMPARE(second.lines(), QStringList{HandOver});
