@@ -94,6 +94,13 @@ void closeDescriptor(int fd)
     ::close(fd);
 }
 
+// -1 is the system's one word for "no descriptor"; 0 is a descriptor like
+// any other (a process may start with standard input closed).
+bool isOpen(int fd)
+{
+    return fd != -1;
+}
+
 // The two names POSIX allows for "try again later" (one value on Linux).
 bool wouldBlock(int error)
 {
@@ -126,7 +133,7 @@ public:
         const int slash = encoded.lastIndexOf('/');
         const QByteArray directory = slash > 0 ? encoded.left(slash) : QByteArray("/");
         m_dirFd = ::open(directory.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (m_dirFd < 0) {
+        if (!isOpen(m_dirFd)) {
             m_error = "its directory cannot be opened: " + errorText(errno);
             return;
         }
@@ -136,7 +143,7 @@ public:
 
     ~SocketAddress()
     {
-        if (m_dirFd >= 0)
+        if (isOpen(m_dirFd))
             closeDescriptor(m_dirFd);
     }
 
@@ -209,14 +216,14 @@ LocalPeer::~LocalPeer()
 {
     while (!m_clients.isEmpty())
         drop(m_clients.first());
-    if (m_listenFd >= 0) {
+    if (isOpen(m_listenFd)) {
         delete m_listenNotifier;
         closeDescriptor(m_listenFd);
         // Removed while the lock is still held, so no new first instance can
         // have put its own socket there yet.
         QFile::remove(m_socketPath);
     }
-    if (m_lockFd >= 0)
+    if (isOpen(m_lockFd))
         closeDescriptor(m_lockFd);
 }
 
@@ -229,7 +236,7 @@ bool LocalPeer::electOrJoin()
 {
     const QByteArray lockPath = QFile::encodeName(m_lockPath);
     m_lockFd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (m_lockFd < 0) {
+    if (!isOpen(m_lockFd)) {
         qCWarning(lcPovaSingleApplication, "Cannot open the lock %s: %s; running without a single instance",
                   lockPath.constData(), std::strerror(errno));
         return false;
@@ -269,7 +276,7 @@ void LocalPeer::listen()
         return;
     }
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) {
+    if (!isOpen(fd)) {
         fail(errorText(errno));
         return;
     }
@@ -300,7 +307,7 @@ void LocalPeer::acceptConnections()
 {
     for (;;) {
         const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (fd < 0) {
+        if (!isOpen(fd)) {
             if (errno == EINTR || errno == ECONNABORTED)
                 continue;
             if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
@@ -450,7 +457,7 @@ bool LocalPeer::sendMessage(const QString &message, int timeout, const Launch &l
     int fd = -1;
     for (;;) {
         fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        if (fd < 0)
+        if (!isOpen(fd))
             return fail(errorText(errno));
         // A Unix socket connects at once or not at all: EAGAIN is a full
         // backlog, ENOENT and ECONNREFUSED a first instance that holds the
