@@ -191,6 +191,10 @@ int main(int argc, char **argv)
 
     CommandReader reader(&window, &app);
     window.show();
+    // An application may give its activation window up before the window's
+    // first frame.
+    if (arguments.contains(QStringLiteral("--drop-activation-window")))
+        app.setActivationWindow(nullptr);
     report(QStringLiteral("ready ") + QString::number(window.winId()));
     return app.exec();
 }

@@ -35,6 +35,7 @@ private Q_SLOTS:
     void cleanup();
     void tokenWithoutActivation_data();
     void tokenWithoutActivation();
+    void activationWindowGivenUpBeforeFirstFrame();
 
 private:
     Probe *newProbe(const QByteArray &token);
@@ -137,6 +138,20 @@ void ActivationWestonTest::tokenWithoutActivation()
     QCOMPARE(first->otherText().contains(asksForAttention), !laterToken.isEmpty());
     QCOMPARE(first->otherText().contains(firstUnused), !firstToken.isEmpty());
     QVERIFY(first->isRunning());
+}
+
+// The first start's token waits for its window's first frame; a program
+// that gives its activation window up before that frame keeps running, and
+// the token is not used.
+void ActivationWestonTest::activationWindowGivenUpBeforeFirstFrame()
+{
+    Probe *first = newProbe("launch-1");
+    first->start({QStringLiteral("--drop-activation-window")});
+    QVERIFY2(first->waitForValue(QStringLiteral("ready")), first->diagnostics().constData());
+    // Past the first frame: the probe answers its commands.
+    QVERIFY2(first->sync(), first->diagnostics().constData());
+    QVERIFY2(first->isRunning(), first->diagnostics().constData());
+    QVERIFY2(!first->otherText().contains("the launcher's token goes unused"), first->diagnostics().constData());
 }
 
 POVA_TEST_MAIN(ActivationWestonTest)
