@@ -59,6 +59,16 @@ inline mode_t modeOf(const QString &path)
     return info.st_mode & 07777;
 }
 
+// Loads LIBRARY into PROBE ahead of everything else; a sanitized probe is
+// told to accept a library loaded before its runtime.
+inline void preload(Probe &probe, const QString &library)
+{
+    probe.setEnvironment(QStringLiteral("LD_PRELOAD"), library);
+    const QString asan = QString::fromLocal8Bit(qgetenv("ASAN_OPTIONS"));
+    if (!asan.isEmpty())
+        probe.setEnvironment(QStringLiteral("ASAN_OPTIONS"), asan + QLatin1String(":verify_asan_link_order=0"));
+}
+
 // Helpers report why they failed and return false, so that the caller's
 // QVERIFY ends the test there: nothing may go on to signal a process that
 // never started.

@@ -146,11 +146,7 @@ void SingleApplicationTest::laterStartIgnoresErrnoLeftByClose()
     QCOMPARE(::lstat(QFile::encodeName(socket).constData(), &before), 0);
 
     Probe later(m_runtime->qPath());
-    later.setEnvironment(QStringLiteral("LD_PRELOAD"), QStringLiteral(POVA_CLOSECLOBBER_PATH));
-    // A sanitized probe would refuse a library loaded ahead of its runtime.
-    const QString asan = QString::fromLocal8Bit(qgetenv("ASAN_OPTIONS"));
-    if (!asan.isEmpty())
-        later.setEnvironment(QStringLiteral("ASAN_OPTIONS"), asan + QLatin1String(":verify_asan_link_order=0"));
+    preload(later, QStringLiteral(POVA_CLOSECLOBBER_PATH));
     QVERIFY(startLater(later, QStringLiteral("second")));
     QVERIFY(QTest::qWaitFor([&] { return !first.messages().isEmpty(); }));
     QCOMPARE(first.messages(), QStringList{QStringLiteral("second")});
@@ -180,11 +176,8 @@ void SingleApplicationTest::laterStartMeetsAFailingSend()
     QVERIFY(startFirst(first));
 
     Probe later(m_runtime->qPath());
-    later.setEnvironment(QStringLiteral("LD_PRELOAD"), QStringLiteral(POVA_SENDFAULT_PATH));
+    preload(later, QStringLiteral(POVA_SENDFAULT_PATH));
     later.setEnvironment(QStringLiteral("POVA_SEND_FAULT"), fault);
-    const QString asan = QString::fromLocal8Bit(qgetenv("ASAN_OPTIONS"));
-    if (!asan.isEmpty())
-        later.setEnvironment(QStringLiteral("ASAN_OPTIONS"), asan + QLatin1String(":verify_asan_link_order=0"));
     later.start({QStringLiteral("--message"), QStringLiteral("second")});
     QVERIFY2(later.waitForFinished(LaterStartTimeoutMs + 5000), later.diagnostics().constData());
     QCOMPARE(later.process().exitStatus(), QProcess::NormalExit);
