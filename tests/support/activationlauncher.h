@@ -12,7 +12,10 @@
 #include "sessioncompositor.h"
 #include "waylandfixture.h"
 
+#include <algorithm>
+
 #include <QByteArray>
+#include <QList>
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -99,9 +102,8 @@ public:
             window = windowOfProcess(pid());
             return !window.isEmpty() && focusedProcess() == pid();
         }, 10000));
-        const QRect besideRect = rect(windowOfProcess(besidePid));
-        const QPoint spot = rect(window).topLeft() + QPoint(10, 10);
-        QVERIFY2(!besideRect.contains(spot), "the other window covers the launcher's corner");
+        QPoint spot;
+        QVERIFY2(uncoveredSpot(rect(window), besidePid, &spot), "the other process's windows cover the launcher's corners");
 
         // A real click: its serial is what the token stands on.
         QVERIFY2(untilDone([&] { return input.click(spot.x(), spot.y()); },
@@ -123,9 +125,9 @@ public:
 
         // A real press: its serial is what the token stands on.
         if (input.canClick()) {
-            const QRect besideRect = rect(windowOfProcess(besidePid));
-            const QPoint spot = rect(windowOfProcess(pid())).topLeft() + QPoint(10, 10);
-            QVERIFY2(!besideRect.contains(spot), "the other window covers the launcher's corner");
+            QPoint spot;
+            QVERIFY2(uncoveredSpot(rect(windowOfProcess(pid())), besidePid, &spot),
+                     "the other process's windows cover the launcher's corners");
             QVERIFY2(untilDone([&] { return input.click(spot); }, [&] { return said().contains("pressed\n"); }),
                      errors().constData());
         } else {
@@ -136,6 +138,29 @@ public:
     }
 
 private:
+    // A corner of @p target (10 pixels in) that no window of process
+    // @p besidePid covers: that process's windows float above the
+    // launcher's, and a modal box it has up may lie over any part of it,
+    // so each of its windows counts, not only the first.
+    static bool uncoveredSpot(const QRect &target, qint64 besidePid, QPoint *spot)
+    {
+        const QList<QJsonObject> covers = windowsOfProcess(besidePid);
+        if (target.isEmpty() || covers.isEmpty())
+            return false;
+        const QPoint inset(10, 10);
+        const QPoint corners[] = {target.topLeft() + inset, target.topRight() + QPoint(-inset.x(), inset.y()),
+                                  target.bottomLeft() + QPoint(inset.x(), -inset.y()), target.bottomRight() - inset};
+        for (const QPoint &corner : corners) {
+            const bool covered = std::any_of(covers.cbegin(), covers.cend(),
+                                             [&](const QJsonObject &w) { return rect(w).contains(corner); });
+            if (!covered) {
+                *spot = corner;
+                return true;
+            }
+        }
+        return false;
+    }
+
     // After the press: the token (or none), and the program's end with status 0.
     void waitUntilLaunched(bool withToken)
     {
