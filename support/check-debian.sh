@@ -21,7 +21,8 @@
 #                 over to it; removing the package under it removes nothing of
 #                 the user's
 # autopkgtest and piuparts run in the background from the end of "build" on
-# (piuparts' upgrade from the end of "previous" on), beside the other steps.
+# (piuparts' upgrade and running-tool from the end of "previous" on), beside
+# the other steps.
 #
 #   support/check-debian.sh [--suite bookworm|trixie] [--previous REF] [--no-repro]
 #                           [--profiles LIST] [--reuse-build] [--roots-only] [OUTDIR]
@@ -122,6 +123,8 @@ started() {
     shift
     stamp "== $suite: $name (in the background, log in $out/$name.log)"
     (
+        # Whatever runs in the background never holds the processors.
+        exec 4>&-
         start=$EPOCHSECONDS
         status=0
         "$@" >"$out/$name.log" 2>&1 || status=$?
@@ -160,6 +163,21 @@ finished() {
         tail -n 200 "$out/$name.log"
     fi
     record "$name" "$status" "$seconds"
+}
+
+# The builds keep both processors busy; the other steps wait on dpkg, apt
+# and their tests' sessions more than on them. Two checks that run side by
+# side (.ci/run runs both releases so) take turns at the builds through this
+# lock, and each one's other steps run beside the other's builds. A check
+# takes it once for all its builds, so that the first one's builds all come
+# before the second one's.
+processors_lock=$minbase_cache/processors.lock
+hold_processors() {
+    exec 4>"$processors_lock"
+    flock -n -x 4 || { stamp "== $suite: the builds wait for those of the other check"; flock -x 4; }
+}
+release_processors() {
+    exec 4>&-
 }
 
 version=$(git -C "$top" show HEAD:debian/changelog | dpkg-parsechangelog -l- -S Version)
@@ -353,19 +371,24 @@ piuparts_run() {
     echo "piuparts $name: $(grep -F "$line" "$log")"
 }
 
+# In the background, where the script's exit functions do not reach: its
+# system is removed by the step itself, and by the next run should the
+# check be killed first.
 running_tool() {
-    local run
-    run=$(mktemp -d /var/tmp/varnel-ubex-running.XXXXXX)
-    remove_at_exit "$run"
-    mkdir -m 755 "$run/root" "$run/src"
+    local run=$out/running-tool status=0
+    remove_tree "$run"
+    mkdir -m 755 "$run" "$run/root" "$run/src"
     tar -C "$run/root" -xzf "$minbase_tarball"
     cp -a "$out/packages" "$out/previous" "$run/src/"
     ROOT_SRC=$run/src unshare --mount --propagation private --pid --fork --kill-child -- \
         "$top/support/in-root/in-root.sh" "$run/root" \
-        /bin/bash -c "$(cat "$top/support/in-root/running-tool.sh")" running-tool
+        /bin/bash -c "$(cat "$top/support/in-root/running-tool.sh")" running-tool || status=$?
+    remove_tree "$run"
+    return $status
 }
 
 rm -f "$out"/*.log "$out"/*.status
+hold_processors
 if [ $reuse = no ]; then
     step build build
 else
@@ -379,10 +402,12 @@ started autopkgtest run_autopkgtest
 started piuparts run_piuparts
 step previous build_previous
 started piuparts-upgrade run_piuparts_upgrade
+started running-tool running_tool
 if [ $repro = yes ]; then
     step reproducible compare_builds
 fi
-step running-tool running_tool
+release_processors
+finished running-tool
 finished autopkgtest
 finished piuparts
 finished piuparts-upgrade
