@@ -113,7 +113,11 @@ if [ "$suite" = bookworm ]; then
         sed -i "1s/([^)]*)/($version)/" debian/changelog
     fi
     dpkg-checkbuilddeps ${profiles:+"-P$profiles"}
-    build=(dpkg-buildpackage -us -uc -b ${profiles:+"-P$profiles"})
+    # A checked build makes the source package too, so that lintian judges
+    # it with the binaries; the others need the binaries alone.
+    what=-b
+    [ $checks = yes ] && what=-F
+    build=(dpkg-buildpackage -us -uc "$what" ${profiles:+"-P$profiles"})
     if [ $vary = yes ]; then
         # What the first build had, changed: the clock (a year and a month
         # ahead), the time zone, the locale and the umask.

@@ -52,7 +52,11 @@ if [ $ccache = yes ]; then
     ccache --zero-stats >/dev/null
 fi
 
-build=(dpkg-buildpackage -us -uc -b ${profiles:+"-P$profiles"})
+# With lintian, the source package too, for lintian to judge with the
+# binaries.
+what=-b
+[ $lint = yes ] && what=-F
+build=(dpkg-buildpackage -us -uc "$what" ${profiles:+"-P$profiles"})
 if [ $vary = yes ]; then
     # What the first build had, changed: the clock (a year and a month
     # ahead), the time zone, the locale and the umask.
