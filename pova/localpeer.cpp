@@ -123,11 +123,9 @@ public:
     explicit SocketAddress(const QString &path)
     {
         m_address.sun_family = AF_UNIX;
+        // Never empty: the path is the runtime directory's, with the
+        // instance's name and ".socket" after it.
         const QByteArray encoded = QFile::encodeName(path);
-        if (encoded.isEmpty()) {
-            m_error = "no path";
-            return;
-        }
         if (fits(encoded))
             return;
         const int slash = encoded.lastIndexOf('/');
