@@ -15,8 +15,8 @@
 #include <algorithm>
 
 #include <QByteArray>
-#include <QList>
 #include <QJsonObject>
+#include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
