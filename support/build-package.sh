@@ -6,7 +6,8 @@
 # the committed tree, runs lintian on them and puts the .deb files into OUTDIR.
 #
 #   support/build-package.sh [--suite bookworm|trixie] [--profiles LIST] [--ref REF]
-#                            [--version VERSION] [--vary] [--no-checks] [OUTDIR]
+#                            [--version VERSION] [--vary] [--no-checks]
+#                            [--no-debug-symbols] [OUTDIR]
 #
 # --suite     the release to build on (default bookworm): Debian 12 on this
 #             machine, or Debian 13 in an overlay of the cached root of
@@ -24,6 +25,8 @@
 #             serve another check (the previous version to upgrade from, the
 #             second build of the reproducibility check): the first build's
 #             packages are the ones they judge
+# --no-debug-symbols  makes no debug symbol packages (noautodbgsym), for
+#             the previous version, which is only installed
 # OUTDIR      where the .deb files go (default dist/)
 #
 # The build runs on an export of REF in a temporary directory, so that work in
@@ -41,6 +44,7 @@ ref=HEAD
 version=""
 vary=no
 checks=yes
+dbgsym=yes
 while [ $# -gt 0 ]; do
     case $1 in
         --suite)
@@ -54,6 +58,7 @@ while [ $# -gt 0 ]; do
         --version) version=${2:?--version needs a version}; shift 2 ;;
         --vary) vary=yes; shift ;;
         --no-checks) checks=no; shift ;;
+        --no-debug-symbols) dbgsym=no; shift ;;
         -*) echo "$ubex_me: unknown option $1" >&2; exit 2 ;;
         *) break ;;
     esac
@@ -89,6 +94,7 @@ ccache_report() {
 
 if [ "$suite" = bookworm ]; then
     "$top/support/install-deps.sh" --packaging --docs
+    [ $dbgsym = yes ] || export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }noautodbgsym"
 
     if [ $vary = yes ]; then
         work=$(mktemp -d "${TMPDIR:-/tmp}/varnel-ubex-package.XXXXXX")
@@ -157,6 +163,7 @@ else
     [ -n "$profiles" ] && options+=(--profiles "$profiles")
     [ -n "$version" ] && options+=(--version "$version")
     [ $checks = no ] && options+=(--no-lintian)
+    [ $dbgsym = no ] && options+=(--no-debug-symbols)
     if [ $vary = yes ]; then
         options+=(--vary)
     elif mkdir -p "$ccache_dir"; then

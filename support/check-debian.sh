@@ -232,8 +232,8 @@ build_previous() {
         old_version=$version~prev
     fi
     echo "previous version: $(git -C "$top" log -1 --format='%h %s' "$ref") as $old_version"
-    "$top/support/build-package.sh" --suite "$suite" --profiles nocheck --no-checks --ref "$ref" --version "$old_version" \
-        "$out/previous"
+    "$top/support/build-package.sh" --suite "$suite" --profiles nocheck --no-checks --no-debug-symbols \
+        --ref "$ref" --version "$old_version" "$out/previous"
     # An apt repository of them, for piuparts to install from.
     rm -rf "$out/previous-repo"
     mkdir "$out/previous-repo"

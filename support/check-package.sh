@@ -17,7 +17,7 @@ set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source-path=SCRIPTDIR source=lib/common.sh
 . "$top/support/lib/common.sh"
-[ "$(id -u)" -eq 0 ] || fail "needs root (debootstrap, chroot)"
+[ "$(id -u)" -eq 0 ] || fail "needs root (mmdebstrap, chroot)"
 
 apt_options=""
 if [ "${1:-}" = --no-recommends ]; then
@@ -54,10 +54,10 @@ unmount_proc() {
 }
 at_exit unmount_proc
 
-stamp "debootstrap --variant=minbase bookworm from $mirror"
-debootstrap --variant=minbase bookworm "$root" "$mirror" > "$root.debootstrap.log" 2>&1 || {
-    tail -n 30 "$root.debootstrap.log" >&2; rm -f "$root.debootstrap.log"; exit 1; }
-rm -f "$root.debootstrap.log"
+stamp "mmdebstrap --variant=minbase bookworm from $mirror"
+mmdebstrap --variant=minbase --mode=root bookworm "$root" "$mirror" > "$root.mmdebstrap.log" 2>&1 || {
+    tail -n 30 "$root.mmdebstrap.log" >&2; rm -f "$root.mmdebstrap.log"; exit 1; }
+rm -f "$root.mmdebstrap.log"
 
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 cp "$deb" "$root/root/"

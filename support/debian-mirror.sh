@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 
 # shellcheck shell=bash
-# Sourced by the scripts that build a Debian root with debootstrap.
+# Sourced by the scripts that build a Debian root with mmdebstrap.
 # find_mirror prints the URIs of this machine's bookworm sources, from
 # one-line lists and deb822 files alike; Debian 13 comes from the same archive.
 find_mirror() {

@@ -3,7 +3,7 @@
 # SPDX-License-Identifier: MIT
 
 # Runs the whole test suite on Debian 13 from a Debian 12 machine: a minimal
-# Debian 13 root (debootstrap), the suite's packages for Qt 5 and Qt 6 in it,
+# Debian 13 root (mmdebstrap), the suite's packages for Qt 5 and Qt 6 in it,
 # and inside it the same build and CTest run as support/run-tests.sh, then
 # the reference documentation as support/build-docs.sh makes it, once for
 # each Qt.
@@ -18,13 +18,13 @@
 # --repeat   instead of the suite, support/repeat-tests.sh with these
 #            arguments on each build, e.g. --repeat "--times 20 --load 2 wm"
 #
-# Needs root (debootstrap, namespaces, chroot) and the Debian mirror for the
+# Needs root (mmdebstrap, namespaces, chroot) and the Debian mirror for the
 # first run. How the root is kept, and MIRROR: see support/lib/debian13.sh.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source-path=SCRIPTDIR source=lib/common.sh
 . "$top/support/lib/common.sh"
-[ "$(id -u)" -eq 0 ] || fail "needs root (debootstrap, namespaces, chroot)"
+[ "$(id -u)" -eq 0 ] || fail "needs root (mmdebstrap, namespaces, chroot)"
 
 qts=(5 6)
 ref=""

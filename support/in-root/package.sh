@@ -7,7 +7,7 @@
 # lintian), builds the packages the distribution's way and runs lintian on
 # them, as support/build-package.sh does on Debian 12. The packages and the
 # .changes stay in /packages.
-#   package.sh [--profiles LIST] [--version VERSION] [--vary] [--no-lintian]
+#   package.sh [--profiles LIST] [--version VERSION] [--vary] [--no-lintian] [--no-debug-symbols]
 # The options are those of support/build-package.sh (--no-lintian is the
 # part of its --no-checks that runs in here).
 set -eu -o pipefail
@@ -21,6 +21,7 @@ while [ $# -gt 0 ]; do
         --version) version=$2; shift 2 ;;
         --vary) vary=yes; shift ;;
         --no-lintian) lint=no; shift ;;
+        --no-debug-symbols) export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }noautodbgsym"; shift ;;
         *) echo "package.sh: unknown option $1" >&2; exit 2 ;;
     esac
 done

@@ -83,7 +83,7 @@ debian13_in_root_script() {
 }
 
 debian13_make_base() {
-    local mirror=$1 sources=$2 dir old
+    local mirror=$1 sources=$2 dir old lines
     # Nobody builds or removes a base while this holds the lock exclusively,
     # so what is left of another build is a leftover.
     for dir in "$debian13_cache"/building.*; do
@@ -91,10 +91,13 @@ debian13_make_base() {
     done
     debian13_building=$(mktemp -d "$debian13_cache/building.XXXXXX")
     remove_at_exit "$debian13_building"
-    stamp "debootstrap --variant=minbase trixie from $mirror"
-    debian13_in_namespaces debootstrap --variant=minbase trixie "$debian13_building/root" "$mirror" \
-        >"$debian13_building/debootstrap.log" 2>&1 || { tail -n 30 "$debian13_building/debootstrap.log" >&2; exit 1; }
-    printf '%s\n' "$sources" >"$debian13_building/root/etc/apt/sources.list"
+    stamp "mmdebstrap --variant=minbase trixie from $mirror"
+    # dpkg need not sync every file it unpacks in a root that a failed build
+    # would be made again (as in the chroots of Debian's build tools).
+    mapfile -t lines <<<"$sources"
+    debian13_in_namespaces mmdebstrap --variant=minbase --mode=root --dpkgopt=force-unsafe-io \
+        trixie "$debian13_building/root" "${lines[@]}" \
+        >"$debian13_building/mmdebstrap.log" 2>&1 || { tail -n 30 "$debian13_building/mmdebstrap.log" >&2; exit 1; }
     cp /etc/resolv.conf "$debian13_building/root/etc/resolv.conf"
     cp "$top/support/install-deps.sh" "$debian13_building/root/root/install-deps.sh"
     stamp "installing the suite's packages for Qt 5 and Qt 6"
@@ -117,7 +120,7 @@ debian13_root() {
     packages=$("$top/support/install-deps.sh" "${debian13_deps[@]}" --list)
     sources="deb $mirror trixie main
 deb $mirror trixie-updates main"
-    key=$(printf 'debootstrap --variant=minbase trixie\n%s\n%s\n' "$sources" "$packages" | sha256sum | cut -c1-16)
+    key=$(printf 'mmdebstrap --variant=minbase trixie\n%s\n%s\n' "$sources" "$packages" | sha256sum | cut -c1-16)
     debian13_base=$debian13_cache/debian13-$key
     mkdir -p "$debian13_cache"
 

@@ -4,7 +4,7 @@
 # shellcheck shell=bash
 # Sourced (after common.sh) by support/check-debian.sh: the minimal systems
 # that the packages are installed on. One tarball of each release, made by
-# debootstrap --variant=minbase and kept under $UBEX_CACHE_DIR (default
+# mmdebstrap --variant=minbase and kept under $UBEX_CACHE_DIR (default
 # /var/cache/varnel-ubex), keyed by the release and its sources; piuparts and
 # autopkgtest take it as their base, and never write it. A tarball of a
 # release whose key changed is replaced; those of the other release stay.
@@ -28,7 +28,7 @@ minbase_mirror=""
 minbase_dpkg_config=force-unsafe-io
 
 minbase_tarball() {
-    local suite=$1 mirror key building
+    local suite=$1 mirror key building lines
     mirror=${MIRROR:-$(find_mirror | head -n 1)}
     [ -n "$mirror" ] || fail "no bookworm mirror in /etc/apt; set MIRROR"
     # shellcheck disable=SC2034  # read by the scripts that source this
@@ -41,7 +41,7 @@ deb $mirror $suite-updates main"
         */debian | */debian/) minbase_sources+="
 deb ${mirror%/}-security $suite-security main" ;;
     esac
-    key=$(printf 'debootstrap --variant=minbase %s\n%s\n%s\n' "$suite" "$minbase_sources" "$minbase_dpkg_config" \
+    key=$(printf 'mmdebstrap --variant=minbase %s\n%s\n%s\n' "$suite" "$minbase_sources" "$minbase_dpkg_config" \
         | sha256sum | cut -c1-16)
     minbase_tarball=$minbase_cache/minbase-$suite-$key.tar.gz
     mkdir -p "$minbase_cache"
@@ -54,16 +54,15 @@ deb ${mirror%/}-security $suite-security main" ;;
     if [ ! -f "$minbase_tarball" ]; then
         building=$(mktemp -d "$minbase_cache/building-minbase.XXXXXX")
         remove_at_exit "$building"
-        stamp "debootstrap --variant=minbase $suite from $mirror"
-        # In namespaces of its own, so that the mounts debootstrap makes end
-        # with it whatever way it ends.
+        stamp "mmdebstrap --variant=minbase $suite from $mirror"
+        # In namespaces of its own, so that the mounts it makes end with it
+        # whatever way it ends. The release's updates are in the system from
+        # the start: a testbed has none left to upgrade.
+        mapfile -t lines <<<"$minbase_sources"
         unshare --mount --propagation private --pid --fork --kill-child -- \
-            debootstrap --variant=minbase "$suite" "$building/root" "$mirror" \
-            >"$building/debootstrap.log" 2>&1 || { tail -n 30 "$building/debootstrap.log" >&2; exit 1; }
-        printf '%s\n' "$minbase_sources" >"$building/root/etc/apt/sources.list"
-        printf '%s\n' "$minbase_dpkg_config" >"$building/root/etc/dpkg/dpkg.cfg.d/varnel-ubex-checks"
-        rm -rf "$building/root/var/cache/apt/archives/"*.deb "$building/root/var/lib/apt/lists/"*_*
-        tar -C "$building/root" --numeric-owner -czf "$building/root.tar.gz" .
+            mmdebstrap --variant=minbase --mode=root --dpkgopt="$minbase_dpkg_config" \
+            "$suite" "$building/root.tar.gz" "${lines[@]}" \
+            >"$building/mmdebstrap.log" 2>&1 || { tail -n 30 "$building/mmdebstrap.log" >&2; exit 1; }
         rm -f "$minbase_cache/minbase-$suite"-*.tar.gz
         mv "$building/root.tar.gz" "$minbase_tarball"
         remove_tree "$building"
