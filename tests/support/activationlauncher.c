@@ -45,6 +45,9 @@ struct launcher {
     struct xdg_toplevel *toplevel;
     int width, height;
     int configured;
+    /* The size of the buffer on the surface, 0 before the first. */
+    int drawn_width, drawn_height;
+    struct wl_buffer *buffer;
     int shown;
     uint32_t press_serial;
     int pressed;
@@ -202,11 +205,19 @@ static const struct xdg_toplevel_listener toplevel_listener = {
     .configure = toplevel_configure, .close = toplevel_close,
 };
 
+static void draw(struct launcher *l);
+
+/* A compositor may first leave the size to the launcher and only later
+ * give it the tiled one (sway does so on a loaded machine): each size it
+ * gives gets a buffer of that size, or the window's area beyond the first
+ * buffer takes no clicks. */
 static void xdg_surface_configure(void *data, struct xdg_surface *s, uint32_t serial)
 {
     struct launcher *l = data;
     xdg_surface_ack_configure(s, serial);
     l->configured = 1;
+    if (l->drawn_width && (l->width != l->drawn_width || l->height != l->drawn_height))
+        draw(l);
 }
 static const struct xdg_surface_listener xdg_surface_listener = {.configure = xdg_surface_configure};
 
@@ -238,6 +249,12 @@ static void draw(struct launcher *l)
     wl_surface_attach(l->surface, buffer, 0, 0);
     wl_surface_damage(l->surface, 0, 0, l->width, l->height);
     wl_surface_commit(l->surface);
+    /* The surface holds the new one now. */
+    if (l->buffer)
+        wl_buffer_destroy(l->buffer);
+    l->buffer = buffer;
+    l->drawn_width = l->width;
+    l->drawn_height = l->height;
 }
 
 static int dispatch_until(struct launcher *l, int *flag)
