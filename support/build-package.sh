@@ -10,7 +10,8 @@
 #                            [--no-debug-symbols] [OUTDIR]
 #
 # --suite     the release to build on (default bookworm): Debian 12 on this
-#             machine, or Debian 13 in an overlay of the cached root of
+#             machine, with the profile pkg.varnel-ubex.noqt6 added, or
+#             Debian 13 in an overlay of the cached root of
 #             support/run-tests-debian13.sh (needs root and the mirror)
 # --profiles  build profiles for dpkg-buildpackage -P (comma-separated), e.g.
 #             pkg.varnel-ubex.noqt6 or nocheck
@@ -93,6 +94,9 @@ ccache_report() {
 }
 
 if [ "$suite" = bookworm ]; then
+    # Debian 12 builds as a backport would: without the Qt 6 flavour, for
+    # which it has no gsettings-qt (debian/control).
+    profiles=${profiles:+$profiles,}pkg.varnel-ubex.noqt6
     "$top/support/install-deps.sh" --packaging --docs
     [ $dbgsym = yes ] || export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }noautodbgsym"
 
