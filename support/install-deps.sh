@@ -102,13 +102,12 @@ packages=(
 # the linters: clazy and clang-tidy read the build's compile_commands.json
 [ $lint = yes ] && packages+=(clazy clang-tidy shellcheck reuse)
 
-# Only for the package scripts (support/build-package.sh, check-debian.sh,
-# check-package.sh): the test suite never needs them. mmdebstrap makes the
-# minimal systems and the Debian 13 root of support/run-tests-debian13.sh;
-# faketime and diffoscope are for the reproducibility check, autopkgtest and
-# piuparts test the installed packages; ccache keeps the package builds'
-# compiler output for the next build of another commit; blhc checks the build
-# logs' flags.
+# Only for the package scripts (support/build-package.sh, check-debian.sh):
+# the test suite never needs them. mmdebstrap makes the minimal systems and
+# the Debian 13 root of support/run-tests-debian13.sh; faketime and
+# diffoscope are for the reproducibility check, autopkgtest and piuparts test
+# the installed packages; ccache keeps the package builds' compiler output
+# for the next build of another commit; blhc checks the build logs' flags.
 [ $packaging = yes ] && packages+=(dpkg-dev debhelper fakeroot lintian desktop-file-utils mmdebstrap ccache blhc
                                    faketime diffoscope-minimal autopkgtest uidmap piuparts)
 
