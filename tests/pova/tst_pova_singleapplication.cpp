@@ -84,6 +84,8 @@ private Q_SLOTS:
     void laterStartLeavesOutBadFields();
     void withoutRuntimeDirNothingIsSent();
     void deepRuntimeDirKeepsNoDescriptor();
+    void laterStartFindingNobodyKeepsNoDescriptor_data();
+    void laterStartFindingNobodyKeepsNoDescriptor();
     void runtimeDirTooDeepForSocketAddress_data();
     void runtimeDirTooDeepForSocketAddress();
     void listenerThatCannotListenSaysSo();
@@ -773,6 +775,47 @@ void SingleApplicationTest::deepRuntimeDirKeepsNoDescriptor()
     QCOMPARE(openDescriptors(), before);
 }
 
+void SingleApplicationTest::laterStartFindingNobodyKeepsNoDescriptor_data()
+{
+    QTest::addColumn<bool>("staleSocket");
+    QTest::newRow("no socket yet") << false;
+    QTest::newRow("socket left by a crash") << true;
+}
+
+// A later start whose instance holds the lock but never listens tries
+// again and again until its time is up; each try's socket goes with it.
+void SingleApplicationTest::laterStartFindingNobodyKeepsNoDescriptor()
+{
+    QFETCH(bool, staleSocket);
+
+    const QDir dir(m_runtime->qPath());
+    const QByteArray lockPath = QFile::encodeName(dir.filePath(QStringLiteral("nobody.lock")));
+    const int lockFd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    QVERIFY(lockFd >= 0);
+    auto closeLock = qScopeGuard([lockFd] { ::close(lockFd); });
+    QCOMPARE(::flock(lockFd, LOCK_EX | LOCK_NB), 0);
+    if (staleSocket) {
+        const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("nobody.socket")));
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        qstrncpy(address.sun_path, path.constData(), sizeof address.sun_path);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        ::close(fd);
+    }
+    const auto openDescriptors = [] {
+        return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+    };
+
+    pova::LocalPeer later(m_runtime->qPath(), QStringLiteral("nobody"));
+    QVERIFY(later.isClient());
+    const qsizetype before = openDescriptors();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot hand over .*: nobody answered within")));
+    QVERIFY(!later.sendMessage(QStringLiteral("to nobody"), 500));
+    QCOMPARE(openDescriptors(), before);
+}
+
 void SingleApplicationTest::runtimeDirTooDeepForSocketAddress_data()
 {
     // How long the socket's path is: an address holds 107 bytes and its NUL.
@@ -889,6 +932,17 @@ void SingleApplicationTest::idleClientsDoNotLockOutLaterStarts()
         QVERIFY2(idle.back()->waitForConnected(5000), qPrintable(idle.back()->errorString()));
     }
     QVERIFY(first.sync());
+
+    // Past the limit the longest-connected go as the newcomers come, while
+    // the newest wait for their idle time like any client. Were nobody cut
+    // off at the limit, all of them would go together when that time is up.
+    const auto connected = [](const std::unique_ptr<QLocalSocket> &s) {
+        return s->state() == QLocalSocket::ConnectedState;
+    };
+    const auto newest = idle.end() - pova::LocalPeer::MaxPendingConnections;
+    QVERIFY(QTest::qWaitFor([&] { return std::none_of(idle.begin(), newest, connected); },
+                            4 * pova::LocalPeer::IdleDropMs + 5000));
+    QVERIFY(std::all_of(newest, idle.end(), connected));
 
     Probe later(m_runtime->qPath());
     QVERIFY(startLater(later, QStringLiteral("let me in")));
