@@ -42,13 +42,11 @@ bool RadioGroupKeys::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress)
         return false;
     const int key = static_cast<QKeyEvent *>(event)->key();
-    int step = 0;
-    if (key == Qt::Key_Down || key == Qt::Key_Right)
-        step = 1;
-    else if (key == Qt::Key_Up || key == Qt::Key_Left)
-        step = -1;
-    else
+    const bool forward = key == Qt::Key_Down || key == Qt::Key_Right;
+    const bool back = key == Qt::Key_Up || key == Qt::Key_Left;
+    if (!forward && !back)
         return false;
+    const int step = forward ? 1 : -1;
 
     const QList<QAbstractButton *> buttons = m_group->buttons();
     int index = buttons.indexOf(button) + step;

@@ -193,6 +193,16 @@ void AccessibilityTest::arrowKeysMoveAndSwitch_data()
     QTest::newRow("up to 开") << QStringLiteral("关") << int(Qt::Key_Up) << QStringLiteral("开") << toOn;
     QTest::newRow("right from 外高桥 to 嘉定") << QStringLiteral("外高桥") << int(Qt::Key_Right)
                                          << QStringLiteral("嘉定") << QStringList{QStringLiteral("ChangePlace(i: 2)")};
+    // Keys that are no arrow, and arrows past a group's end, leave the
+    // choice where it is and call nobody.
+    QTest::newRow("a letter on 域名 stays") << QStringLiteral("域名") << int(Qt::Key_A) << QStringLiteral("域名")
+                                       << QStringList();
+    QTest::newRow("Page Down on 关 stays") << QStringLiteral("关") << int(Qt::Key_PageDown) << QStringLiteral("关")
+                                        << QStringList();
+    QTest::newRow("left from 域名 stays") << QStringLiteral("域名") << int(Qt::Key_Left) << QStringLiteral("域名")
+                                      << QStringList();
+    QTest::newRow("down from 关 stays") << QStringLiteral("关") << int(Qt::Key_Down) << QStringLiteral("关")
+                                     << QStringList();
 }
 
 void AccessibilityTest::arrowKeysMoveAndSwitch()
