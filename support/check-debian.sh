@@ -29,11 +29,10 @@
 #
 # --suite     the release (default bookworm); trixie builds in the cached
 #             Debian 13 root of support/run-tests-debian13.sh
-# --previous  the commit whose packages are the previous version (default: the
-#             parent of the last commit that changed debian/changelog, where
-#             every packaging change is recorded; HEAD itself where that
-#             cannot be found, as in a shallow clone). Its packages
-#             get a version below this tree's where theirs is not lower.
+# --previous  the commit whose packages are the previous version (default:
+#             previous_packaging below, which the clone has to hold). Its
+#             packages get a version below this tree's where theirs is not
+#             lower.
 # --no-repro  leaves out "reproducible"
 # --profiles  build profiles for "build", e.g.
 #             pkg.varnel-ubex.alltests
@@ -217,16 +216,16 @@ compare_builds() {
     (cd "$out/packages" && shopt -s nullglob && sha256sum -- *.deb *.ddeb)
 }
 
+# The packages users have: the packaging before the library's Qt 5 packages
+# took their Qt's name (libzunt-dev, zunt-designer-plugin), so that the
+# upgrade crosses those renames. A later tree cannot stand in for it: its
+# version is lowered below this one's, and its own transitional packages
+# then fall under its own Breaks (<< 1.0.0).
+previous_packaging=e88e78f66ecba300b467310c0736d3bf4cccb776
 build_previous() {
-    local ref=$previous last old_version
-    if [ -z "$ref" ]; then
-        last=$(git -C "$top" log -1 --format=%H HEAD -- debian/changelog)
-        ref=$(git -C "$top" rev-parse -q --verify "$last^{commit}^" 2>/dev/null || true)
-        if [ -z "$ref" ] || ! git -C "$top" cat-file -e "$ref:debian/changelog" 2>/dev/null; then
-            echo "no commit before the last change to debian/ here: HEAD stands in for the previous version"
-            ref=HEAD
-        fi
-    fi
+    local ref=${previous:-$previous_packaging} old_version
+    git -C "$top" cat-file -e "$ref^{commit}:debian/changelog" 2>/dev/null \
+        || fail "the previous version's commit $ref is not in this clone (a shallow one? git fetch --unshallow)"
     old_version=$(git -C "$top" show "$ref:debian/changelog" | dpkg-parsechangelog -l- -S Version)
     if dpkg --compare-versions "$old_version" ge "$version"; then
         old_version=$version~prev
