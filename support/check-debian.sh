@@ -13,9 +13,10 @@
 #                 system, their upgrade from the previous version, and the
 #                 tool's package alone; nothing may be left behind
 #   reproducible  a second build of the same source as another builder would
-#                 make it (--vary, without the tests): every package has to be
-#                 bit-identical to the first build's, or diffoscope shows how
-#                 they differ and the check fails
+#                 make it (reprotest, without the tests): every package has
+#                 to be bit-identical to the first build's, or diffoscope
+#                 shows how they differ and the check fails (Debian 12 only:
+#                 its builder is this machine)
 #   running-tool  the tool while it runs: an upgrade from the previous version
 #                 leaves the running instance working and the next start hands
 #                 over to it; removing the package under it removes nothing of
@@ -27,8 +28,7 @@
 #   support/check-debian.sh [--suite bookworm|trixie] [--previous REF] [--no-repro]
 #                           [--profiles LIST] [--reuse-build] [--roots-only] [OUTDIR]
 #
-# --suite     the release (default bookworm); trixie builds in the cached
-#             Debian 13 root of support/run-tests-debian13.sh
+# --suite     the release (default bookworm)
 # --previous  the commit whose packages are the previous version (default:
 #             previous_packaging below, which the clone has to hold). Its
 #             packages get a version below this tree's where theirs is not
@@ -38,14 +38,15 @@
 #             pkg.varnel-ubex.alltests
 # --reuse-build  checks the packages an earlier run left in OUTDIR/packages
 #             instead of building them again (to repeat the later steps)
-# --roots-only  makes the release's minimal system (and on trixie the
-#             Debian 13 build root) where it is not cached yet, and ends:
-#             that waits on the mirror and dpkg more than on the processors,
-#             so .ci/run does it beside the builds of the other checks
+# --roots-only  makes the release's minimal system and sbuild's chroot
+#             (and on trixie the root of support/run-tests-debian13.sh)
+#             where they are not cached yet, and ends: that waits on the
+#             mirror and dpkg more than on the processors, so .ci/run does
+#             it beside the builds of the other checks
 # OUTDIR      keeps the packages and the logs (default dist/check-debian-SUITE)
 #
 # Needs root (namespaces, chroot, piuparts) and the Debian mirror. The
-# minimal systems are cached as the Debian 13 root is: see lib/minbase.sh.
+# minimal systems and chroots are cached: see lib/minbase.sh.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source-path=SCRIPTDIR source=lib/common.sh
@@ -81,7 +82,9 @@ done
 
 if [ $roots_only = yes ]; then
     minbase_tarball "$suite"
+    minbase_tarball "$suite" buildd
     if [ "$suite" = trixie ]; then
+        # The root of support/run-tests-debian13.sh, which CI runs too.
         # shellcheck source-path=SCRIPTDIR source=lib/debian13.sh
         . "$top/support/lib/debian13.sh"
         debian13_root no
@@ -194,26 +197,26 @@ build() {
     "$top/support/build-package.sh" --suite "$suite" ${profiles:+--profiles "$profiles"} "$out/packages"
 }
 
+# reprotest builds the same source again, as another builder would (at
+# another path, with the clock ahead, another time zone, locale, umask,
+# kernel personality, environment, home and PATH, and address layout), and
+# compares its packages with this build's, through diffoscope where they
+# differ. Without the tests, which change no package. Its builder is this
+# Debian 12 machine, whose packages are those of the chroots; it varies
+# neither the user nor the host name (which would need another user and
+# sudo) nor the order of files in folders (a FUSE file system).
 compare_builds() {
-    local second=$out/second-build deb differ=()
-    "$top/support/build-package.sh" --suite "$suite" --profiles nocheck --vary --no-checks "$second"
-    for deb in "$out/packages"/*.deb "$out/packages"/*.ddeb; do
-        [ -e "$deb" ] || continue
-        if [ ! -e "$second/${deb##*/}" ]; then
-            echo "the second build has no ${deb##*/}" >&2
-            differ+=("${deb##*/}")
-        elif ! cmp -s "$deb" "$second/${deb##*/}"; then
-            differ+=("${deb##*/}")
-            echo "== diffoscope ${deb##*/}"
-            diffoscope --text - --max-report-size 200000 "$deb" "$second/${deb##*/}" || true
-        fi
-    done
-    if [ ${#differ[@]} -gt 0 ]; then
-        echo "not reproducible: ${differ[*]}" >&2
-        return 1
-    fi
+    local src=$out/reprotest-src again=${profiles:+$profiles,}nocheck,pkg.varnel-ubex.noqt6
+    [ "$suite" = bookworm ] || { echo "reprotest builds on this Debian 12 machine: Debian 12 only" >&2; return 1; }
+    "$top/support/install-deps.sh" --packaging --docs
+    rm -rf "$src" "$out/reprotest"
+    mkdir -p "$src"
+    git -C "$top" archive HEAD | tar -x -C "$src"
+    reprotest --control-build "$out/packages" --vary=-user_group,-domain_host,-fileordering,-num_cpus \
+        --store-dir "$out/reprotest" --build-command "dpkg-buildpackage --no-sign -b -P$again" \
+        --diffoscope-arg=--max-report-size=200000 "$src" '../*.deb' -- null
     echo "reproducible: every package of the two builds is bit-identical"
-    (cd "$out/packages" && shopt -s nullglob && sha256sum -- *.deb *.ddeb)
+    (cd "$out/packages" && sha256sum -- *.deb)
 }
 
 # The packages users have: the packaging before the library's Qt 5 packages
@@ -240,9 +243,9 @@ build_previous() {
     (cd "$out/previous-repo" && dpkg-scanpackages -m . >Packages)
 }
 
-# autopkgtest-virt-unshare maps the testbed's users onto root's subordinate
-# ids, as sbuild's unshare mode does: root gets a range where it has none,
-# after every range already given out.
+# sbuild's unshare mode and autopkgtest-virt-unshare map the chroot's and
+# the testbed's users onto root's subordinate ids: root gets a range where
+# it has none, after every range already given out.
 subordinate_ids() {
     local file range
     # The other release's check may be doing the same.
@@ -387,6 +390,8 @@ running_tool() {
 }
 
 rm -f "$out"/*.log "$out"/*.status
+# sbuild's chroots and autopkgtest's testbeds alike need root's range.
+subordinate_ids
 hold_processors
 if [ $reuse = no ]; then
     step build build
@@ -395,7 +400,6 @@ else
     results+=("$suite build: reused from $out/packages")
 fi
 minbase_tarball "$suite"
-subordinate_ids
 rm -rf "$out/piuparts"
 started autopkgtest run_autopkgtest
 started piuparts run_piuparts

@@ -103,13 +103,14 @@ packages=(
 [ $lint = yes ] && packages+=(clazy clang-tidy shellcheck reuse)
 
 # Only for the package scripts (support/build-package.sh, check-debian.sh):
-# the test suite never needs them. mmdebstrap makes the minimal systems and
-# the Debian 13 root of support/run-tests-debian13.sh; faketime and
-# diffoscope are for the reproducibility check, autopkgtest and piuparts test
-# the installed packages; ccache keeps the package builds' compiler output
-# for the next build of another commit; blhc checks the build logs' flags.
-[ $packaging = yes ] && packages+=(dpkg-dev debhelper fakeroot lintian desktop-file-utils mmdebstrap ccache blhc
-                                   faketime diffoscope-minimal autopkgtest uidmap piuparts)
+# the test suite never needs them. mmdebstrap makes the minimal systems, the
+# build chroots and the Debian 13 root of support/run-tests-debian13.sh;
+# sbuild builds the packages; reprotest (with faketime and diffoscope) checks
+# that a second builder makes the same ones, building on this machine;
+# autopkgtest and piuparts test the installed packages; blhc checks the build
+# logs' flags.
+[ $packaging = yes ] && packages+=(dpkg-dev debhelper fakeroot lintian desktop-file-utils mmdebstrap sbuild blhc
+                                   reprotest faketime diffoscope-minimal autopkgtest uidmap piuparts)
 
 if [ $list = yes ]; then
     printf '%s\n' "${packages[@]}"

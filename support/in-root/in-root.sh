@@ -7,7 +7,7 @@
 # mount and PID namespaces that support/run-tests-debian13.sh makes for it.
 #   in-root.sh ROOT COMMAND [ARG...]
 # ROOT_LOWER, ROOT_UPPER and ROOT_WORK make the root an overlay; ROOT_SRC is
-# mounted read-only at /src, ROOT_CCACHE (a compiler cache) at /ccache.
+# mounted read-only at /src.
 set -eu
 root=$1; shift
 if [ -n "${ROOT_LOWER:-}" ]; then
@@ -23,10 +23,6 @@ if [ -n "${ROOT_SRC:-}" ]; then
     mkdir -p "$root/src"
     mount --bind "$ROOT_SRC" "$root/src"
     mount -o remount,bind,ro "$root/src"
-fi
-if [ -n "${ROOT_CCACHE:-}" ]; then
-    mkdir -p "$root/ccache"
-    mount --bind "$ROOT_CCACHE" "$root/ccache"
 fi
 # This shell is the namespace's init: waiting here also reaps the orphans
 # that the tests leave to it, as a real init would. A command started in the

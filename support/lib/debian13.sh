@@ -2,9 +2,8 @@
 # SPDX-License-Identifier: MIT
 
 # shellcheck shell=bash
-# Sourced (after common.sh, with $top set) by the scripts that work in the
-# cached Debian 13 root: support/run-tests-debian13.sh and
-# support/build-package.sh --suite trixie.
+# Sourced (after common.sh, with $top set) by support/run-tests-debian13.sh,
+# which works in the cached Debian 13 root.
 #
 # The root with every package of the suite installed is kept under
 # $UBEX_CACHE_DIR (default /var/cache/varnel-ubex), keyed by the package list
@@ -20,7 +19,6 @@
 #                               whose src/ takes the tree to mount at /src
 #   debian13_in_root_script SCRIPT [ARG...]
 #                               runs support/in-root/SCRIPT in the run's root
-#   debian13_written PATH       where PATH of the run's root is seen from here
 
 : "${top:?debian13.sh needs top set to the top folder of the checkout}"
 # shellcheck source-path=SCRIPTDIR source=../debian-mirror.sh
@@ -170,14 +168,4 @@ debian13_run() {
         cp -a --reflink=auto "$debian13_base/." "$debian13_run_dir/root/"
     fi
     export ROOT_SRC=$debian13_run_dir/src
-}
-
-# What the run's root wrote at PATH, once its namespaces have ended: in the
-# overlay's upper layer, or in the copy.
-debian13_written() {
-    if [ -n "${ROOT_UPPER:-}" ]; then
-        printf '%s\n' "$ROOT_UPPER$1"
-    else
-        printf '%s\n' "$debian13_run_dir/root$1"
-    fi
 }

@@ -2,15 +2,18 @@
 # SPDX-License-Identifier: MIT
 
 # shellcheck shell=bash
-# Sourced (after common.sh) by support/check-debian.sh: the minimal systems
-# that the packages are installed on. One tarball of each release, made by
-# mmdebstrap --variant=minbase and kept under $UBEX_CACHE_DIR (default
-# /var/cache/varnel-ubex), keyed by the release and its sources; piuparts and
-# autopkgtest take it as their base, and never write it. A tarball of a
-# release whose key changed is replaced; those of the other release stay.
+# Sourced (after common.sh) by support/check-debian.sh and
+# support/build-package.sh: the systems that Debian's tools start from. One
+# tarball of each release and kind, made by mmdebstrap and kept under
+# $UBEX_CACHE_DIR (default /var/cache/varnel-ubex), keyed by the release, the
+# kind and the sources: --variant=minbase for the systems that the packages
+# are installed on (piuparts, autopkgtest), --variant=buildd for the chroots
+# that sbuild builds in. Nobody writes them; one whose key changed is
+# replaced, the others stay.
 # MIRROR overrides the Debian mirror taken from this machine's apt sources.
 #
-#   minbase_tarball SUITE      finds or makes the tarball; sets minbase_tarball
+#   minbase_tarball SUITE [VARIANT]  finds or makes the tarball (VARIANT
+#                              minbase by default); sets minbase_tarball,
 #                              minbase_sources (its sources.list) and
 #                              minbase_mirror
 
@@ -28,7 +31,10 @@ minbase_mirror=""
 minbase_dpkg_config=force-unsafe-io
 
 minbase_tarball() {
-    local suite=$1 mirror key building lines
+    local suite=$1 variant=${2:-minbase} mirror key building lines lock options=()
+    # sbuild unpacks its chroot as an unprivileged user, who can make no
+    # device nodes; it mounts /dev itself.
+    [ "$variant" = buildd ] && options+=(--skip=output/mknod)
     mirror=${MIRROR:-$(find_mirror | head -n 1)}
     [ -n "$mirror" ] || fail "no bookworm mirror in /etc/apt; set MIRROR"
     # shellcheck disable=SC2034  # read by the scripts that source this
@@ -41,32 +47,33 @@ deb $mirror $suite-updates main"
         */debian | */debian/) minbase_sources+="
 deb ${mirror%/}-security $suite-security main" ;;
     esac
-    key=$(printf 'mmdebstrap --variant=minbase %s\n%s\n%s\n' "$suite" "$minbase_sources" "$minbase_dpkg_config" \
-        | sha256sum | cut -c1-16)
-    minbase_tarball=$minbase_cache/minbase-$suite-$key.tar.gz
+    key=$(printf 'mmdebstrap --variant=%s %s\n%s\n%s\n' "$variant" "$suite" "$minbase_sources" \
+        "$minbase_dpkg_config" | sha256sum | cut -c1-16)
+    minbase_tarball=$minbase_cache/$variant-$suite-$key.tar.gz
     mkdir -p "$minbase_cache"
 
-    # Users share a tarball; making one takes the lock alone.
-    exec 6>"$minbase_cache/minbase-$suite.lock"
-    flock -s 6
-    [ -f "$minbase_tarball" ] && { stamp "minimal $suite: $minbase_tarball"; return 0; }
-    flock -x 6
+    # Users share a tarball as long as they live; making one takes the lock
+    # alone. Each kind has a lock (and descriptor) of its own.
+    exec {lock}>"$minbase_cache/$variant-$suite.lock"
+    flock -s "$lock"
+    [ -f "$minbase_tarball" ] && { stamp "$variant $suite: $minbase_tarball"; return 0; }
+    flock -x "$lock"
     if [ ! -f "$minbase_tarball" ]; then
-        building=$(mktemp -d "$minbase_cache/building-minbase.XXXXXX")
+        building=$(mktemp -d "$minbase_cache/building-$variant.XXXXXX")
         remove_at_exit "$building"
-        stamp "mmdebstrap --variant=minbase $suite from $mirror"
+        stamp "mmdebstrap --variant=$variant $suite from $mirror"
         # In namespaces of its own, so that the mounts it makes end with it
         # whatever way it ends. The release's updates are in the system from
         # the start: a testbed has none left to upgrade.
         mapfile -t lines <<<"$minbase_sources"
         unshare --mount --propagation private --pid --fork --kill-child -- \
-            mmdebstrap --variant=minbase --mode=root --dpkgopt="$minbase_dpkg_config" \
+            mmdebstrap --variant="$variant" --mode=root --dpkgopt="$minbase_dpkg_config" "${options[@]}" \
             "$suite" "$building/root.tar.gz" "${lines[@]}" \
             >"$building/mmdebstrap.log" 2>&1 || { tail -n 30 "$building/mmdebstrap.log" >&2; exit 1; }
-        rm -f "$minbase_cache/minbase-$suite"-*.tar.gz
+        rm -f "$minbase_cache/$variant-$suite"-*.tar.gz
         mv "$building/root.tar.gz" "$minbase_tarball"
         remove_tree "$building"
     fi
-    flock -s 6
-    stamp "minimal $suite: $minbase_tarball"
+    flock -s "$lock"
+    stamp "$variant $suite: $minbase_tarball"
 }
