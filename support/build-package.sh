@@ -83,9 +83,12 @@ fi
 (cd "$work/src" && dpkg-source -b . >/dev/null)
 dsc=("$work"/*.dsc)
 
-# sbuild's settings are all on its command line: no one's ~/.sbuildrc.
+# sbuild's settings are these and its command line, no one's ~/.sbuildrc.
+# The build runs as the chroot's own unprivileged user, as on a buildd, not
+# as the caller: root in a user namespace can neither set a file immutable
+# nor be kept out of a folder, which a test needs of root or of a user.
 export SBUILD_CONFIG=$work/sbuildrc
-echo "1;" >"$SBUILD_CONFIG"
+printf '%s\n' "\$build_user = 'sbuild';" "1;" >"$SBUILD_CONFIG"
 # The release is the chroot's; the distribution that the .changes names
 # stays the changelog's, as in an upload.
 distribution=$(dpkg-parsechangelog -l "$work/src/debian/changelog" -S Distribution)
