@@ -320,6 +320,10 @@ run_autopkgtest() {
 piuparts_setup() {
     local line
     piuparts_options=(--basetgz "$minbase_tarball" --distribution "$suite" --mirror "$minbase_mirror main")
+    # Debian 13's debconf keeps the folder where apt puts the templates of
+    # the packages it installs; Debian 13's piuparts knows it, Debian 12's,
+    # which runs here, takes it for a file that a purge left behind.
+    [ "$suite" = bookworm ] || piuparts_options+=(--ignore=/var/cache/debconf/tmp.ci/)
     while IFS= read -r line; do
         piuparts_options+=(--extra-repo "$line")
     done < <(tail -n +2 <<<"$minbase_sources")

@@ -70,6 +70,13 @@ inline QString wmState(quint64 window)
         .captured(1);
 }
 
+/** Whether a window and every window above it are mapped, as a window the user can see and click is. */
+inline bool isViewable(quint64 window)
+{
+    return runTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)})
+        .contains(QLatin1String("Map State: IsViewable"));
+}
+
 /** The raw bytes of an 8-bit text property, whatever its encoding. */
 inline QByteArray textProperty(quint64 window, const QString &property)
 {

@@ -88,10 +88,15 @@ QProcessEnvironment withStartupId(const QByteArray &id)
 }
 
 // A window the window manager manages and shows. Not every one frames a
-// frameless window, so its WM_STATE tells, not its frame extents.
+// frameless window, so its WM_STATE tells, not its frame extents; but
+// Mutter 48 says Normal as it takes a window, Iconic while its frames
+// client makes the frame, and Normal again once the window shows in it,
+// so only a Normal window that is viewable is one the user can click. (A
+// check that is true and then false fails a QTRY at once, with a message
+// that blames its timeout.)
 bool isManaged(quint64 window)
 {
-    return window && wmState(window) == QLatin1String("Normal");
+    return window && wmState(window) == QLatin1String("Normal") && isViewable(window);
 }
 
 // A real click at @p spot of @p window (by default the middle of the
