@@ -207,7 +207,6 @@ build() {
 # sudo) nor the order of files in folders (a FUSE file system).
 compare_builds() {
     local src=$out/reprotest-src again=${profiles:+$profiles,}nocheck,pkg.varnel-ubex.noqt6
-    [ "$suite" = bookworm ] || { echo "reprotest builds on this Debian 12 machine: Debian 12 only" >&2; return 1; }
     "$top/support/install-deps.sh" --packaging --docs
     rm -rf "$src" "$out/reprotest"
     mkdir -p "$src"
@@ -410,8 +409,12 @@ started piuparts run_piuparts
 step previous build_previous
 started piuparts-upgrade run_piuparts_upgrade
 started running-tool running_tool
-if [ $repro = yes ]; then
+if [ $repro = no ]; then
+    results+=("$suite reproducible: left out (--no-repro)")
+elif [ "$suite" = bookworm ]; then
     step reproducible compare_builds
+else
+    results+=("$suite reproducible: not checked (reprotest builds on this Debian 12 machine)")
 fi
 release_processors
 finished running-tool
