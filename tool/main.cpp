@@ -12,6 +12,29 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+// Qt's Wayland platform can hang in its own teardown: its event thread may
+// stop while a read that the main thread prepared for it is pending, and
+// the display then waits for that thread for good. By then the window is
+// gone and the rendezvous released, but the process never ends, and
+// whoever waits for it waits too. Everything the tool has to do is done
+// when this is armed; the destructors that follow get their time, and
+// then the process ends as it would have.
+void boundTeardown()
+{
+    std::thread([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ubex_tool::TeardownLimitMs));
+        std::_Exit(0);
+    }).detach();
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     pova::platform::skipGlIntegrations();
@@ -21,6 +44,7 @@ int main(int argc, char **argv)
     if (app.isRunning()) {
         qInfo() << "varnel ubex tool is already running";
         app.sendMessage(QLatin1String(ubex_tool::HandOverMessage), ubex_tool::HandOverTimeoutMs);
+        boundTeardown();
         return 0;
     }
 
@@ -42,5 +66,6 @@ int main(int argc, char **argv)
     app.setActivationWindow(&window, true);
     window.show();
     app.exec();
+    boundTeardown();
     return 0;
 }

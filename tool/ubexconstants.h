@@ -25,6 +25,11 @@ inline constexpr qint64 MaxConfBytes = qint64{1024} * 1024;
 inline constexpr char HandOverMessage[] = "is running";
 inline constexpr int HandOverTimeoutMs = 5000;
 
+// How long the process may take to end once its work is done (its window
+// closed, or its message handed over) before it ends without the rest of
+// Qt's teardown.
+inline constexpr int TeardownLimitMs = 3000;
+
 // The host manager's service on the system bus.
 inline constexpr char HollanService[] = "com.hollan";
 inline constexpr char ToolBoxPath[] = "/com/Hollan/ToolBox";

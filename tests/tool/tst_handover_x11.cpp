@@ -27,6 +27,7 @@ class HandOverX11Test : public QObject
 private Q_SLOTS:
     void minimisedWindowComesBackAndClosesCleanly_data();
     void minimisedWindowComesBackAndClosesCleanly();
+    void endsThoughItsTeardownHangs();
 };
 
 void HandOverX11Test::minimisedWindowComesBackAndClosesCleanly_data()
@@ -102,6 +103,44 @@ void HandOverX11Test::minimisedWindowComesBackAndClosesCleanly()
     QCOMPARE(first.process().exitCode(), 0);
     // Neither Qt nor the toolkit has a catalogue for C.
     QCOMPARE(first.lines(), (QStringList{QtCatalogueFail, SdkCatalogueFail} + windowLines()));
+}
+
+// Qt's teardown can hang in its platform (the Wayland one can, in its event
+// threads); by then the tool's work is done, and it ends all the same with
+// status 0: as the running instance whose window was closed, and as a later
+// start that has handed over. The library makes the X11 platform's last
+// step of its teardown hang for good.
+void HandOverX11Test::endsThoughItsTeardownHangs()
+{
+    QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs the suite's X session");
+    testsupport::RuntimeDir runtime;
+    QVERIFY(runtime.isValid());
+    QProcessEnvironment hanging;
+    hanging.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    hanging.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(UBEX_TEARDOWN_HANG));
+    // A sanitized tool is told to accept a library loaded before its runtime.
+    const QString asan = qEnvironmentVariable("ASAN_OPTIONS");
+    if (!asan.isEmpty())
+        hanging.insert(QStringLiteral("ASAN_OPTIONS"), asan + QLatin1String(":verify_asan_link_order=0"));
+
+    ToolRun first(runtime, hanging);
+    first.start();
+    QVERIFY2(first.waitForWindow(), qPrintable(first.log()));
+    quint64 window = 0;
+    QVERIFY(QTest::qWaitFor([&] { return (window = windowOfProcess(first.process().processId())) != 0; }, 10000));
+
+    // Bounds for a slow, loaded machine, not measures of speed.
+    ToolRun second(runtime, hanging);
+    second.start();
+    QVERIFY2(second.process().waitForFinished(30000), qPrintable(second.log()));
+    QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.process().exitCode(), 0);
+    QCOMPARE(second.lines(), QStringList{HandOver});
+
+    runTool(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), QString::number(window)});
+    QVERIFY2(first.process().waitForFinished(30000), qPrintable(first.log()));
+    QCOMPARE(first.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(first.process().exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(HandOverX11Test)
