@@ -213,8 +213,9 @@ void HandOverWmTest::laterStartFromLauncher()
         const quint64 sender = launcher.senderOf(laterDone);
         QVERIFY(sender != window);
         QTRY_VERIFY(!launcher.exists(sender));
-        QCOMPARE(QString::fromLatin1(textProperty(window, QStringLiteral("_NET_STARTUP_ID"))),
-                 QString::fromLatin1(laterId));
+        // Set on the window after the ID is completed, not before.
+        QTRY_COMPARE(QString::fromLatin1(textProperty(window, QStringLiteral("_NET_STARTUP_ID"))),
+                     QString::fromLatin1(laterId));
     }
     if (comesForward) {
         QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), window, 5000);
