@@ -84,6 +84,7 @@ private Q_SLOTS:
     void laterStartLeavesOutBadFields();
     void withoutRuntimeDirNothingIsSent();
     void deepRuntimeDirKeepsNoDescriptor();
+    void listenerThatGoesLeavesTheRendezvousFree();
     void laterStartFindingNobodyKeepsNoDescriptor_data();
     void laterStartFindingNobodyKeepsNoDescriptor();
     void runtimeDirTooDeepForSocketAddress_data();
@@ -772,6 +773,22 @@ void SingleApplicationTest::deepRuntimeDirKeepsNoDescriptor()
         QVERIFY(later.sendMessage(QStringLiteral("start %1").arg(i), LaterStartTimeoutMs));
     }
     QTRY_COMPARE(received.size(), Sends);
+    QCOMPARE(openDescriptors(), before);
+}
+
+// A listener that goes takes its lock with it, even where the process
+// lives on: the next peer of the same process is the first instance again,
+// not a later start that waits for nobody.
+void SingleApplicationTest::listenerThatGoesLeavesTheRendezvousFree()
+{
+    const auto openDescriptors = [] {
+        return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+    };
+    const qsizetype before = openDescriptors();
+    for (int round = 0; round < 3; ++round) {
+        pova::LocalPeer listener(m_runtime->qPath(), QStringLiteral("again"));
+        QVERIFY2(!listener.isClient(), qPrintable(QStringLiteral("round %1").arg(round)));
+    }
     QCOMPARE(openDescriptors(), before);
 }
 
