@@ -46,6 +46,12 @@ namespace {
 
 using namespace povatest;
 
+// How many descriptors this process has open.
+qsizetype openDescriptors()
+{
+    return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+}
+
 } // namespace
 
 class SingleApplicationTest : public QObject
@@ -759,9 +765,6 @@ void SingleApplicationTest::deepRuntimeDirKeepsNoDescriptor()
     while (deep.size() < 200)
         deep += QLatin1String("/a-rather-long-folder-name");
     QVERIFY(QDir().mkpath(deep));
-    const auto openDescriptors = [] {
-        return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
-    };
 
     pova::LocalPeer listener(deep, QStringLiteral("deep"));
     QVERIFY(!listener.isClient());
@@ -781,9 +784,6 @@ void SingleApplicationTest::deepRuntimeDirKeepsNoDescriptor()
 // not a later start that waits for nobody.
 void SingleApplicationTest::listenerThatGoesLeavesTheRendezvousFree()
 {
-    const auto openDescriptors = [] {
-        return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
-    };
     const qsizetype before = openDescriptors();
     for (int round = 0; round < 3; ++round) {
         pova::LocalPeer listener(m_runtime->qPath(), QStringLiteral("again"));
@@ -821,9 +821,6 @@ void SingleApplicationTest::laterStartFindingNobodyKeepsNoDescriptor()
         QCOMPARE(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
         ::close(fd);
     }
-    const auto openDescriptors = [] {
-        return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
-    };
 
     pova::LocalPeer later(m_runtime->qPath(), QStringLiteral("nobody"));
     QVERIFY(later.isClient());
