@@ -52,6 +52,31 @@ qsizetype openDescriptors()
     return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
 }
 
+// Holds the rendezvous's lock at @p path as a running instance does (the
+// descriptor, or -1 when it cannot).
+int holdLock(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A socket file at @p path that nobody listens on, as a crash leaves one.
+bool leaveStaleSocket(const QString &path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    qstrncpy(address.sun_path, QFile::encodeName(path).constData(), sizeof address.sun_path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return bound && isSocketFile(path);
+}
+
 } // namespace
 
 class SingleApplicationTest : public QObject
@@ -387,26 +412,14 @@ void SingleApplicationTest::laterStartWaitsForLateListener()
     QCOMPARE(m_runtime->entries(QStringLiteral("*")), QStringList{id + QLatin1String(".lock")});
 
     const QDir dir(m_runtime->qPath());
-    const QByteArray lockPath = QFile::encodeName(dir.filePath(id + QLatin1String(".lock")));
-    int lockFd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    int lockFd = holdLock(dir.filePath(id + QLatin1String(".lock")));
     QVERIFY(lockFd >= 0);
     auto closeLock = qScopeGuard([&lockFd] {
         if (lockFd >= 0)
             ::close(lockFd);
     });
-    QCOMPARE(::flock(lockFd, LOCK_EX | LOCK_NB), 0);
-
-    if (staleSocket) {
-        const QByteArray path = QFile::encodeName(dir.filePath(id + QLatin1String(".socket")));
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        qstrncpy(address.sun_path, path.constData(), sizeof address.sun_path);
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        QVERIFY(fd >= 0);
-        QCOMPARE(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
-        ::close(fd);
-        QVERIFY(isSocketFile(QFile::decodeName(path)));
-    }
+    if (staleSocket)
+        QVERIFY(leaveStaleSocket(dir.filePath(id + QLatin1String(".socket"))));
 
     Probe later(m_runtime->qPath());
     later.start({QStringLiteral("--message"), QStringLiteral("late")});
@@ -806,21 +819,11 @@ void SingleApplicationTest::laterStartFindingNobodyKeepsNoDescriptor()
     QFETCH(bool, staleSocket);
 
     const QDir dir(m_runtime->qPath());
-    const QByteArray lockPath = QFile::encodeName(dir.filePath(QStringLiteral("nobody.lock")));
-    const int lockFd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int lockFd = holdLock(dir.filePath(QStringLiteral("nobody.lock")));
     QVERIFY(lockFd >= 0);
     auto closeLock = qScopeGuard([lockFd] { ::close(lockFd); });
-    QCOMPARE(::flock(lockFd, LOCK_EX | LOCK_NB), 0);
-    if (staleSocket) {
-        const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("nobody.socket")));
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        qstrncpy(address.sun_path, path.constData(), sizeof address.sun_path);
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        QVERIFY(fd >= 0);
-        QCOMPARE(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
-        ::close(fd);
-    }
+    if (staleSocket)
+        QVERIFY(leaveStaleSocket(dir.filePath(QStringLiteral("nobody.socket"))));
 
     pova::LocalPeer later(m_runtime->qPath(), QStringLiteral("nobody"));
     QVERIFY(later.isClient());
