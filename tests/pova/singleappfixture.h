@@ -11,6 +11,8 @@
 
 #include "probeprocess.h"
 
+#include <preload.h>
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -63,10 +65,9 @@ inline mode_t modeOf(const QString &path)
 // told to accept a library loaded before its runtime.
 inline void preload(Probe &probe, const QString &library)
 {
-    probe.setEnvironment(QStringLiteral("LD_PRELOAD"), library);
-    const QString asan = QString::fromLocal8Bit(qgetenv("ASAN_OPTIONS"));
-    if (!asan.isEmpty())
-        probe.setEnvironment(QStringLiteral("ASAN_OPTIONS"), asan + QLatin1String(":verify_asan_link_order=0"));
+    const QProcessEnvironment env = testsupport::preloadEnvironment(library);
+    for (const QString &name : env.keys())
+        probe.setEnvironment(name, env.value(name));
 }
 
 // Helpers report why they failed and return false, so that the caller's

@@ -3,6 +3,7 @@
 
 #include "toolprocess.h"
 
+#include <preload.h>
 #include <x11launcher.h>
 #include <xtools.h>
 
@@ -115,13 +116,9 @@ void HandOverX11Test::endsThoughItsTeardownHangs()
     QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs the suite's X session");
     testsupport::RuntimeDir runtime;
     QVERIFY(runtime.isValid());
-    QProcessEnvironment hanging;
+    QProcessEnvironment hanging = testsupport::preloadEnvironment(QStringLiteral(UBEX_TEARDOWN_HANG));
+    // As in the test above: a locale every machine has, for the title.
     hanging.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    hanging.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(UBEX_TEARDOWN_HANG));
-    // A sanitized tool is told to accept a library loaded before its runtime.
-    const QString asan = qEnvironmentVariable("ASAN_OPTIONS");
-    if (!asan.isEmpty())
-        hanging.insert(QStringLiteral("ASAN_OPTIONS"), asan + QLatin1String(":verify_asan_link_order=0"));
 
     ToolRun first(runtime, hanging);
     first.start();
