@@ -2,28 +2,12 @@
 # SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
 # SPDX-License-Identifier: MIT
 
-# Debian's own checks of the packages on one release, from the committed tree:
-#   build         the packages as Debian builds them (support/build-package.sh):
-#                 the test suite at build time, then lintian
-#   previous      the packages of the previous version (see --previous), built
-#                 without the tests, for the two installation checks below
-#   autopkgtest   debian/tests against the packages, on a minimal system of
-#                 the release (autopkgtest-virt-unshare)
-#   piuparts      install, remove and purge of every binary package on one
-#                 system, their upgrade from the previous version, and the
-#                 tool's package alone; nothing may be left behind
-#   reproducible  a second build of the same source as another builder would
-#                 make it (reprotest, without the tests): every package has
-#                 to be bit-identical to the first build's, or diffoscope
-#                 shows how they differ and the check fails (Debian 12 only:
-#                 its builder is this machine)
-#   running-tool  the tool while it runs: an upgrade from the previous version
-#                 leaves the running instance working and the next start hands
-#                 over to it; removing the package under it removes nothing of
-#                 the user's
-# autopkgtest and piuparts run in the background from the end of "build" on
-# (piuparts' upgrade and running-tool from the end of "previous" on), beside
-# the other steps.
+# Debian's own checks of the packages on one release, from the committed
+# tree (README, "Debian's checks of the packages", tells each step): build
+# (support/build-package.sh, lintian, blhc), previous (the version to
+# upgrade from), autopkgtest, piuparts, reproducible (reprotest) and
+# running-tool. The installation checks run in the background beside the
+# builds, from the moment the packages they need are there.
 #
 #   support/check-debian.sh [--suite bookworm|trixie] [--previous REF] [--no-repro]
 #                           [--profiles LIST] [--reuse-build] [--roots-only] [OUTDIR]
@@ -39,7 +23,7 @@
 # --reuse-build  checks the packages an earlier run left in OUTDIR/packages
 #             instead of building them again (to repeat the later steps)
 # --roots-only  makes the release's minimal system and sbuild's chroot
-#             (and on trixie the root of support/run-tests-debian13.sh)
+#             (and on trixie the testbed of support/run-tests-debian13.sh)
 #             where they are not cached yet, and ends: that waits on the
 #             mirror and dpkg more than on the processors, so .ci/run does
 #             it beside the builds of the other checks
@@ -83,12 +67,8 @@ done
 if [ $roots_only = yes ]; then
     minbase_tarball "$suite"
     minbase_tarball "$suite" buildd
-    if [ "$suite" = trixie ]; then
-        # The root of support/run-tests-debian13.sh, which CI runs too.
-        # shellcheck source-path=SCRIPTDIR source=lib/debian13.sh
-        . "$top/support/lib/debian13.sh"
-        debian13_root no
-    fi
+    # The testbed of support/run-tests-debian13.sh, which CI runs too.
+    [ "$suite" = bookworm ] || minbase_tarball "$suite" suite
     exit 0
 fi
 
@@ -376,20 +356,16 @@ piuparts_run() {
     echo "piuparts $name: $(grep -F "$line" "$log")"
 }
 
-# In the background, where the script's exit functions do not reach: its
-# system is removed by the step itself, and by the next run should the
-# check be killed first.
+# The test "running-tool" of support/testbed/control, with this build's and
+# the previous version's packages.
 running_tool() {
-    local run=$out/running-tool status=0
-    remove_tree "$run"
-    mkdir -m 755 "$run" "$run/root" "$run/src"
-    tar -C "$run/root" -xzf "$minbase_tarball"
-    cp -a "$out/packages" "$out/previous" "$run/src/"
-    ROOT_SRC=$run/src unshare --mount --propagation private --pid --fork --kill-child -- \
-        "$top/support/in-root/in-root.sh" "$run/root" \
-        /bin/bash -c "$(cat "$top/support/in-root/running-tool.sh")" running-tool || status=$?
-    remove_tree "$run"
-    return $status
+    local src=$out/running-tool-src
+    rm -rf "$src" "$out/running-tool"
+    mkdir -p "$src"
+    git -C "$top" archive HEAD | tar -x -C "$src"
+    autopkgtest --override-control "$src/support/testbed/control" --test-name running-tool --no-built-binaries \
+        --output-dir "$out/running-tool" "$src/" -- unshare --release "$suite" --tarball "$minbase_tarball" \
+        --bind "$out/packages" /src/packages --bind "$out/previous" /src/previous
 }
 
 rm -f "$out"/*.log "$out"/*.status

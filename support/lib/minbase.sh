@@ -2,24 +2,26 @@
 # SPDX-License-Identifier: MIT
 
 # shellcheck shell=bash
-# Sourced (after common.sh) by support/check-debian.sh and
-# support/build-package.sh: the systems that Debian's tools start from. One
-# tarball of each release and kind, made by mmdebstrap and kept under
-# $UBEX_CACHE_DIR (default /var/cache/varnel-ubex), keyed by the release, the
-# kind and the sources: --variant=minbase for the systems that the packages
-# are installed on (piuparts, autopkgtest), --variant=buildd for the chroots
-# that sbuild builds in. Nobody writes them; one whose key changed is
-# replaced, the others stay.
+# Sourced (after common.sh) by support/check-debian.sh,
+# support/build-package.sh and support/run-tests-debian13.sh: the systems
+# that Debian's tools start from. One tarball of each release and kind, made
+# by mmdebstrap and kept under $UBEX_CACHE_DIR (default
+# /var/cache/varnel-ubex), keyed by the release, the kind, the sources and
+# the packages:
+#   minbase  the systems that the packages are installed on (piuparts,
+#            autopkgtest)
+#   buildd   the chroots that sbuild builds in
+#   suite    minbase with every package of the whole test suite for both
+#            Qts, the testbed of support/run-tests-debian13.sh
+# Nobody writes them; one whose key changed is replaced, the others stay.
 # MIRROR overrides the Debian mirror taken from this machine's apt sources.
 #
-#   minbase_tarball SUITE [VARIANT]  finds or makes the tarball (VARIANT
-#                              minbase by default); sets minbase_tarball,
-#                              minbase_sources (its sources.list) and
-#                              minbase_mirror
+#   minbase_tarball SUITE [KIND]  finds or makes the tarball (KIND minbase by
+#                                 default); sets minbase_tarball,
+#                                 minbase_sources (its sources.list) and
+#                                 minbase_mirror
 
 : "${top:?minbase.sh needs top set to the top folder of the checkout}"
-# shellcheck source-path=SCRIPTDIR source=../debian-mirror.sh
-. "$top/support/debian-mirror.sh"
 
 minbase_cache=${UBEX_CACHE_DIR:-/var/cache/varnel-ubex}
 minbase_tarball=""
@@ -31,11 +33,25 @@ minbase_mirror=""
 minbase_dpkg_config=force-unsafe-io
 
 minbase_tarball() {
-    local suite=$1 variant=${2:-minbase} mirror key building lines lock options=()
-    # sbuild unpacks its chroot as an unprivileged user, who can make no
-    # device nodes; it mounts /dev itself.
-    [ "$variant" = buildd ] && options+=(--skip=output/mknod)
-    mirror=${MIRROR:-$(find_mirror | head -n 1)}
+    local suite=$1 kind=${2:-minbase} variant=minbase packages="" format=tar.gz mirror key building lines lock
+    local options=()
+    case $kind in
+        # sbuild unpacks its chroot as an unprivileged user, who can make no
+        # device nodes; it mounts /dev itself.
+        buildd)
+            variant=buildd
+            options+=(--skip=output/mknod) ;;
+        # Unpacked for every run, and over ten times the others' size:
+        # uncompressed, which unpacks in a fraction of the time.
+        suite)
+            packages=$("$top/support/install-deps.sh" --codename "$suite" --qt6 --docs --no-fuzzers --list)
+            options+=(--include="$(tr '\n' , <<<"$packages")")
+            format=tar ;;
+    esac
+    # This machine's Debian 12 archive, which has Debian 13 too.
+    # shellcheck disable=SC2016  # apt's field, not the shell's
+    mirror=${MIRROR:-$(apt-get indextargets --format '$(REPO_URI)' 'RELEASE: bookworm' | head -n 1)}
+    mirror=${mirror%/}
     [ -n "$mirror" ] || fail "no bookworm mirror in /etc/apt; set MIRROR"
     # shellcheck disable=SC2034  # read by the scripts that source this
     minbase_mirror=$mirror
@@ -47,19 +63,19 @@ deb $mirror $suite-updates main"
         */debian | */debian/) minbase_sources+="
 deb ${mirror%/}-security $suite-security main" ;;
     esac
-    key=$(printf 'mmdebstrap --variant=%s %s\n%s\n%s\n' "$variant" "$suite" "$minbase_sources" \
-        "$minbase_dpkg_config" | sha256sum | cut -c1-16)
-    minbase_tarball=$minbase_cache/$variant-$suite-$key.tar.gz
+    key=$(printf 'mmdebstrap --variant=%s %s\n%s\n%s\n%s\n' "$variant" "$suite" "$minbase_sources" \
+        "$minbase_dpkg_config" "$packages" | sha256sum | cut -c1-16)
+    minbase_tarball=$minbase_cache/$kind-$suite-$key.$format
     mkdir -p "$minbase_cache"
 
     # Users share a tarball as long as they live; making one takes the lock
     # alone. Each kind has a lock (and descriptor) of its own.
-    exec {lock}>"$minbase_cache/$variant-$suite.lock"
+    exec {lock}>"$minbase_cache/$kind-$suite.lock"
     flock -s "$lock"
-    [ -f "$minbase_tarball" ] && { stamp "$variant $suite: $minbase_tarball"; return 0; }
+    [ -f "$minbase_tarball" ] && { stamp "$kind $suite: $minbase_tarball"; return 0; }
     flock -x "$lock"
     if [ ! -f "$minbase_tarball" ]; then
-        building=$(mktemp -d "$minbase_cache/building-$variant.XXXXXX")
+        building=$(mktemp -d "$minbase_cache/building-$kind.XXXXXX")
         remove_at_exit "$building"
         stamp "mmdebstrap --variant=$variant $suite from $mirror"
         # In namespaces of its own, so that the mounts it makes end with it
@@ -68,12 +84,12 @@ deb ${mirror%/}-security $suite-security main" ;;
         mapfile -t lines <<<"$minbase_sources"
         unshare --mount --propagation private --pid --fork --kill-child -- \
             mmdebstrap --variant="$variant" --mode=root --dpkgopt="$minbase_dpkg_config" "${options[@]}" \
-            "$suite" "$building/root.tar.gz" "${lines[@]}" \
+            "$suite" "$building/root.$format" "${lines[@]}" \
             >"$building/mmdebstrap.log" 2>&1 || { tail -n 30 "$building/mmdebstrap.log" >&2; exit 1; }
-        rm -f "$minbase_cache/$variant-$suite"-*.tar.gz
-        mv "$building/root.tar.gz" "$minbase_tarball"
+        rm -f "$minbase_cache/$kind-$suite"-*.tar*
+        mv "$building/root.$format" "$minbase_tarball"
         remove_tree "$building"
     fi
     flock -s "$lock"
-    stamp "$variant $suite: $minbase_tarball"
+    stamp "$kind $suite: $minbase_tarball"
 }

@@ -25,10 +25,22 @@ if [ "${UBEX_IN_SYSTEM_FILES_NS:-}" != 1 ]; then
     export UBEX_IN_SYSTEM_FILES_NS=1
     # unshare execs this script again in the new namespace: one process all
     # along, so the caller's process id is the program's in the end.
-    if [ "$(id -u)" -eq 0 ]; then
-        exec unshare --mount --propagation private -- "$0" "$@"
+    # In a chroot whose / is not a mount point (the testbed of
+    # autopkgtest-virt-unshare) no propagation can be set on it, and the
+    # namespace keeps the one it has. That is taken only where nothing in
+    # sight is shared, so that no overlay reaches another namespace.
+    propagation=private
+    if ! mountpoint -q /; then
+        if grep -q ' shared:' /proc/self/mountinfo; then
+            echo "with-system-files.sh: / is not a mount point and mounts are shared" >&2
+            exit 125
+        fi
+        propagation=unchanged
     fi
-    exec unshare --map-root-user --mount --propagation private -- "$0" "$@"
+    if [ "$(id -u)" -eq 0 ]; then
+        exec unshare --mount --propagation $propagation -- "$0" "$@"
+    fi
+    exec unshare --map-root-user --mount --propagation $propagation -- "$0" "$@"
 fi
 unset UBEX_IN_SYSTEM_FILES_NS
 

@@ -29,6 +29,7 @@
 #include <ftw.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -256,22 +257,34 @@ private:
     QList<QByteArray> m_restricted;
 };
 
-// A file that not even root can remove: immutable where that can be set,
-// otherwise in a directory the user may not write to.
+// Whether this process runs in a user namespace other than the machine's.
+static bool inUserNamespace()
+{
+    QFile map(QStringLiteral("/proc/self/uid_map"));
+    return map.open(QIODevice::ReadOnly) && map.readAll().simplified() != "0 0 4294967295";
+}
+
+// A file that not even root can remove: immutable where that can be set;
+// as root of a user namespace, which may not set it, a mount point (the
+// file bound over itself), which no mount in the machine's namespaces can
+// see; otherwise in a directory the user may not write to.
 class Unremovable
 {
 public:
     explicit Unremovable(const QString &path)
         : m_path(path)
     {
+        const QByteArray name = QFile::encodeName(path);
         if (geteuid() == 0) {
-            const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+            const int fd = ::open(name.constData(), O_RDONLY);
             int flags = 0;
             m_immutable = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0
                 && (flags |= FS_IMMUTABLE_FL, ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
             if (fd >= 0)
                 ::close(fd);
-            m_ok = m_immutable;
+            m_mounted = !m_immutable && inUserNamespace()
+                && ::mount(name.constData(), name.constData(), nullptr, MS_BIND, nullptr) == 0;
+            m_ok = m_immutable || m_mounted;
         } else {
             m_ok = ::chmod(QFile::encodeName(QFileInfo(path).path()).constData(), 0555) == 0;
         }
@@ -287,7 +300,9 @@ public:
             }
             if (fd >= 0)
                 ::close(fd);
-        } else {
+        } else if (m_mounted) {
+            ::umount2(QFile::encodeName(m_path).constData(), MNT_DETACH);
+        } else if (geteuid() != 0) {
             ::chmod(QFile::encodeName(QFileInfo(m_path).path()).constData(), 0755);
         }
     }
@@ -296,6 +311,7 @@ public:
 private:
     QString m_path;
     bool m_immutable = false;
+    bool m_mounted = false;
     bool m_ok = false;
 };
 

@@ -2,8 +2,9 @@
 # SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
 # SPDX-License-Identifier: MIT
 
-# In a minimal root, with the previous version's packages at /src/previous
-# and this version's at /src/packages: the previous version's tool runs as a
+# On a minimal testbed (support/testbed/control), with the previous
+# version's packages at /src/previous and this version's at /src/packages:
+# the previous version's tool runs as a
 # user in an X session of its own (Xvfb, openbox) while
 #   1. its package is upgraded to this version: the running instance has to
 #      go on, and a start of the new tool has to hand over to it (status 0,
@@ -30,9 +31,7 @@ wait_for() {
 }
 installed_version() { dpkg-query -W -f='${Version}' varnel-ubex-tool 2>/dev/null || true; }
 
-echo "== the X session's packages and the previous version's tool"
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends xvfb xauth openbox x11-utils xdotool >/dev/null
+echo "== the previous version's tool"
 apt-get install -y -qq /src/previous/varnel-ubex-tool_*.deb >/dev/null
 old=$(installed_version)
 
