@@ -100,7 +100,11 @@ if [ $checks = yes ]; then
     # Its verdict is this script's: errors fail the build; warnings, notes,
     # pedantic and overridden findings are printed for a person to judge
     # (Debian 12's lintian fails on an overridden error when it shows it).
-    build+=(--source --run-lintian --lintian-opts="--fail-on=none --display-info --pedantic --show-overrides")
+    # Debian 12's lintian knows policy up to 4.6.2; the package follows
+    # Debian 13's, and says so in its Standards-Version.
+    lintian_opts="--fail-on=none --display-info --pedantic --show-overrides"
+    [ "$suite" = bookworm ] && lintian_opts+=" --suppress-tags=newer-standards-version"
+    build+=(--source --run-lintian --lintian-opts="$lintian_opts")
 else
     build+=(--no-run-lintian)
 fi
