@@ -364,7 +364,7 @@ running_tool() {
     mkdir -p "$src"
     git -C "$top" archive HEAD | tar -x -C "$src"
     autopkgtest --override-control "$src/support/testbed/control" --test-name running-tool --no-built-binaries \
-        --output-dir "$out/running-tool" "$src/" -- unshare --release "$suite" --tarball "$minbase_tarball" \
+        --setup-commands "apt-get update -qq" --output-dir "$out/running-tool" "$src/" -- unshare --release "$suite" --tarball "$minbase_tarball" \
         --bind "$out/packages" /src/packages --bind "$out/previous" /src/previous
 }
 
