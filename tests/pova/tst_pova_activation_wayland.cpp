@@ -113,6 +113,9 @@ void ActivationWaylandTest::laterStartFromLauncher()
         first.command(QStringLiteral("modal"));
         QVERIFY2(first.waitForLine(QStringLiteral("modal-open")), first.diagnostics().constData());
         QVERIFY(m_session.waitForWindows(first.process(), 2));
+        // Up, not only made: otherwise it may show after the launcher's
+        // window, and take the focus from it.
+        QTRY_VERIFY(m_session.newestHasFocus(first.pid()));
     }
     const int activations = first.count(QStringLiteral("activated"));
 

@@ -85,6 +85,31 @@ public:
         return m_windows.value(m_active).pid;
     }
 
+    /**
+     * Whether the newest window of @p pid has the keyboard focus. A window
+     * that a client has made may be shown (and take the focus) well after
+     * the compositor has first named it, as a box of a slow client is: only
+     * the focus tells that it is up.
+     */
+    bool newestHasFocus(qint64 pid)
+    {
+        if (m_kind == Sway) {
+            // sway numbers its nodes in the order it makes them.
+            const QList<QJsonObject> mine = windowsOfProcess(pid);
+            const auto newest = std::max_element(mine.cbegin(), mine.cend(), [](const QJsonObject &a, const QJsonObject &b) {
+                return a.value(QLatin1String("id")).toInt() < b.value(QLatin1String("id")).toInt();
+            });
+            return newest != mine.cend() && newest->value(QLatin1String("focused")).toBool();
+        }
+        readLog();
+        QString newest;
+        for (auto it = m_windows.cbegin(); it != m_windows.cend(); ++it) {
+            if (it->pid == pid && (newest.isEmpty() || it->order > m_windows.value(newest).order))
+                newest = it.key();
+        }
+        return !newest.isEmpty() && newest == m_active;
+    }
+
     /** How many windows process @p pid has shown and not yet withdrawn. */
     int windowCount(qint64 pid)
     {
@@ -144,6 +169,7 @@ private:
     {
         qint64 pid = 0; // 0: Mutter's, whose process is not known yet
         bool attention = false;
+        int order = 0; // the how-manieth the compositor named
     };
 
     // Takes in what the log has gained since the last call, whole lines only.
@@ -170,8 +196,10 @@ private:
             return;
         const QString what = match.captured(1);
         const QString id = match.captured(2);
-        if (what == QLatin1String("added"))
+        if (what == QLatin1String("added")) {
             m_windows[id].pid = match.captured(3).toLongLong();
+            m_windows[id].order = ++m_named;
+        }
         else if (what == QLatin1String("removed"))
             m_windows.remove(id);
         else if (what == QLatin1String("active"))
@@ -192,8 +220,11 @@ private:
         static const QRegularExpression focus(QStringLiteral("FOCUS: \\* Focus --> (W\\d+|NULL)\\b"));
         QRegularExpressionMatch match;
         if ((match = added.match(line)).hasMatch()) {
-            if (!m_windows.contains(match.captured(1)))
-                m_windows.insert(match.captured(1), Window());
+            if (!m_windows.contains(match.captured(1))) {
+                Window window;
+                window.order = ++m_named;
+                m_windows.insert(match.captured(1), window);
+            }
         }
         else if ((match = removed.match(line)).hasMatch())
             m_windows.remove(match.captured(1));
@@ -205,6 +236,7 @@ private:
     QFile m_log;
     QByteArray m_pending;
     QMap<QString, Window> m_windows;
+    int m_named = 0;
     QString m_active;
 };
 
