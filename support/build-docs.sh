@@ -3,29 +3,23 @@
 # SPDX-License-Identifier: MIT
 
 # Builds the library's reference documentation into build-docs/ (or
-# $DOCS_BUILD_DIR): HTML in docs/html/ and the Qt help file docs/zunt.qch
-# (docs/zunt-qt6.qch for Qt 6). Every Doxygen warning, such as an
-# undocumented public member or a \ref or #name link that leads nowhere,
-# fails it.
-# Then installs the docs alone into a temporary prefix and checks that the
-# HTML and the help file land where the documentation package expects them.
+# $DOCS_BUILD_DIR): docs/html/ and docs/zunt.qch (zunt-qt6.qch for Qt 6);
+# every Doxygen warning fails it. Then installs the docs alone into a scratch
+# prefix and checks that they land where the documentation package wants them.
 #   build-docs.sh [CMAKE-ARGUMENT...]     e.g. build-docs.sh -DQT_MAJOR_VERSION=6
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source-path=SCRIPTDIR source=lib/common.sh
 . "$top/support/lib/common.sh"
 build=${DOCS_BUILD_DIR:-$top/build-docs}
-deps=(--docs)
-qt=5
+deps=(--docs) qt=5 name=zunt
 for argument in "$@"; do
-    case $argument in -DQT_MAJOR_VERSION=6) deps+=(--qt6); qt=6 ;; esac
+    case $argument in -DQT_MAJOR_VERSION=6) deps+=(--qt6) qt=6 name=zunt-qt6 ;; esac
 done
 "$top/support/install-deps.sh" "${deps[@]}"
 cmake -S "$top" -B "$build" -G Ninja -DBUILD_TESTING=OFF -DZUNT_BUILD_DOCS=ON "$@" >/dev/null
 cmake --build "$build" --target docs
 
-name=zunt
-[ $qt = 5 ] || name=zunt-qt$qt
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/zunt-docs.XXXXXX")
 remove_at_exit "$prefix"
 cmake --install "$build" --component docs --prefix "$prefix" >/dev/null

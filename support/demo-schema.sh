@@ -2,11 +2,10 @@
 # SPDX-License-Identifier: MIT
 
 # shellcheck shell=bash
-# Sourced by the run commands. Without the desktop's own style schema,
-# use_demo_schema BUILD_DIR compiles the stand-in one into BUILD_DIR and
-# exports it on the key-file backend, so that
-# `gsettings set org.dreva.style system-font-size 14` from another terminal
-# (with the same two variables, which it prints) changes the running program.
+# Sourced by the run commands. Without the desktop's style schema,
+# use_demo_schema BUILD_DIR compiles the stand-in into BUILD_DIR and exports
+# it on the key-file backend, so that the gsettings command it prints, run in
+# another terminal, changes the running program.
 use_demo_schema() {
     gsettings list-schemas 2>/dev/null | grep -qx org.dreva.style && return 0
     local schemas="$1/demo-schemas"

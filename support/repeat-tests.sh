@@ -3,21 +3,12 @@
 # SPDX-License-Identifier: MIT
 
 # Runs chosen tests of a built tree again and again, to hunt the ones that
-# fail now and then rather than wait them out. Not part of CI.
-#
+# fail now and then. Not part of CI.
 #   repeat-tests.sh [--times N] [--load N] [--jobs N] [--build DIR] REGEX
-#
-# REGEX      the CTest names to run (ctest -R), e.g. 'wm|wayland|x11'
-# --times    how many rounds (default 20); every round runs every test chosen
-# --load     that many busy processes beside the tests (stress-ng --cpu N,
-#            installed if missing), as a loaded machine would have
-# --jobs     how many tests at a time (default 1), as ctest -j: CI's own
-#            runs have two at a time
-# --build    the build tree (default build/, as support/build.sh makes it)
-#
-# Prints a line per round and, at the end, each test with its passes and
-# failures; the log of every failed run stays in a folder that it names.
-# Ends with status 1 when any run failed.
+# REGEX: the tests (ctest -R); --times: rounds (20); --load: busy processes
+# beside them (stress-ng --cpu N); --jobs: tests at a time (1; CI runs two).
+# Prints a line a round, then each test's passes and failures; status 1 and
+# the failed runs' logs in a folder it names if any failed.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source-path=SCRIPTDIR source=lib/common.sh
@@ -40,29 +31,26 @@ done
 
 if [ "$load" -gt 0 ]; then
     if ! command -v stress-ng >/dev/null; then
-        sudo=""
-        [ "$(id -u)" -eq 0 ] || sudo="sudo"
+        sudo="" && [ "$(id -u)" -eq 0 ] || sudo="sudo"
         DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends stress-ng >/dev/null
     fi
     stress-ng --cpu "$load" --quiet >/dev/null 2>&1 &
     own_process $!
 fi
 
-logs=$(mktemp -d "${TMPDIR:-/tmp}/repeat-tests.XXXXXX")
+logs=$(mktemp -d "${TMPDIR:-/tmp}/repeat-tests.XXXXXX") failures=0
 declare -A passed failed
-failures=0
 for ((round = 1; round <= times; round++)); do
     (cd "$build" && ctest -j"$jobs" -R "$regex" --output-junit "$logs/round-$round.xml" \
         --output-on-failure >"$logs/round-$round.log" 2>&1) || true
-    # One line a test from CTest's JUnit report: its name and whether it failed.
+    # A test a line from CTest's JUnit report: its name and its status, which
+    # is "run" for a test that passed and "fail" for one that did not.
     while IFS=' ' read -r name status; do
         [ -n "$name" ] || continue
-        # CTest says "run" for a test that passed, "fail" for one that did not.
         if [ "$status" != fail ]; then
             passed[$name]=$((${passed[$name]:-0} + 1))
         else
-            failed[$name]=$((${failed[$name]:-0} + 1))
-            failures=$((failures + 1))
+            failed[$name]=$((${failed[$name]:-0} + 1)) failures=$((failures + 1))
         fi
     done < <(sed -n 's/.*<testcase name="\([^"]*\)".*status="\([a-z]*\)".*/\1 \2/p' "$logs/round-$round.xml")
     echo "round $round of $times: $failures failed runs so far"
@@ -74,8 +62,5 @@ printf '%-45s %7s %7s\n' test passed failed
 for name in $(printf '%s\n' "${!passed[@]}" "${!failed[@]}" | sort -u); do
     printf '%-45s %7d %7d\n' "$name" "${passed[$name]:-0}" "${failed[$name]:-0}"
 done
-if [ "$failures" -gt 0 ]; then
-    echo "$ubex_me: logs of the failed rounds in $logs" >&2
-    exit 1
-fi
+[ "$failures" -eq 0 ] || { echo "$ubex_me: logs of the failed rounds in $logs" >&2; exit 1; }
 rmdir "$logs" 2>/dev/null || true

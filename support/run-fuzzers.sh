@@ -15,8 +15,7 @@ build=${FUZZ_BUILD_DIR:-$top/build-fuzz}
 "$top/support/install-deps.sh"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DBUILD_TESTING=OFF -DUBEX_FUZZ=ON \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-# The fuzzers alone, and what they link: the rest of the tree is built and
-# tested elsewhere.
+# The fuzzers alone, and what they link: the rest is built and tested elsewhere.
 mapfile -t targets < <(sed -n 's/^ubex_add_fuzzer(\(fuzz_[a-z0-9_]*\) .*/\1/p' "$top/tests/fuzz/CMakeLists.txt")
 [ ${#targets[@]} -gt 0 ] || fail "no fuzzer in tests/fuzz/CMakeLists.txt"
 cmake --build "$build" --target "${targets[@]}"
@@ -25,25 +24,18 @@ export LSAN_OPTIONS="suppressions=$top/support/sanitizers/lsan.supp:print_suppre
 export ASAN_OPTIONS="fast_unwind_on_malloc=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
-
 work=$(mktemp -d "${TMPDIR:-/tmp}/fuzz.XXXXXX")
 remove_at_exit "$work"
 
 # Each fuzzer is one process on one processor: as many at a time as there
 # are processors, so that each gets the time it asks for. Started as
 # themselves (exec), so that an early exit ends them by their ids.
-fuzzers=() pids=() statuses=()
-for fuzzer in "$build"/tests/fuzz/fuzz_*; do
-    if [ -f "$fuzzer" ] && [ -x "$fuzzer" ]; then
-        fuzzers+=("$fuzzer")
-    fi
-done
+fuzzers=() pids=() statuses=() cpus=$(nproc) failed=0
+for fuzzer in "$build"/tests/fuzz/fuzz_*; do [ ! -f "$fuzzer" ] || [ ! -x "$fuzzer" ] || fuzzers+=("$fuzzer"); done
+# reap I: waits for fuzzer I and keeps its status.
+reap() { statuses[$1]=0; wait "${pids[$1]}" || statuses[$1]=$?; }
 for i in "${!fuzzers[@]}"; do
-    if [ "$i" -ge "$(nproc)" ]; then
-        status=0
-        wait "${pids[i - $(nproc)]}" || status=$?
-        statuses[i - $(nproc)]=$status
-    fi
+    [ "$i" -lt "$cpus" ] || reap $((i - cpus))
     name=$(basename "${fuzzers[i]}")
     # New finds go to a scratch corpus; the repository's stays small.
     mkdir -p "$work/$name/corpus" "$work/$name/artifacts"
@@ -54,30 +46,22 @@ for i in "${!fuzzers[@]}"; do
     pids[i]=$!
     own_process $!
 done
-for i in "${!pids[@]}"; do
-    if [ -z "${statuses[i]:-}" ]; then
-        status=0
-        wait "${pids[i]}" || status=$?
-        statuses[i]=$status
-    fi
-done
+for i in "${!pids[@]}"; do [ -n "${statuses[i]:-}" ] || reap "$i"; done
 
-failed=0
 for i in "${!fuzzers[@]}"; do
     name=$(basename "${fuzzers[i]}")
-    if [ "${statuses[i]}" -ne 0 ] || ls "$work/$name/artifacts/"* >/dev/null 2>&1; then
-        echo "== $name failed:"
-        tail -n 60 "$work/$name/log"
-        if ls "$work/$name/artifacts/"* >/dev/null 2>&1; then
-            echo "artifacts of $name:"; ls "$work/$name/artifacts/"
-            if [ -n "${FUZZ_KEEP:-}" ]; then
-                cp "$work/$name/artifacts/"* "$FUZZ_KEEP/" || true
-            fi
-        fi
-        failed=$((failed + 1))
-    else
+    artifacts=$(ls "$work/$name/artifacts/")
+    if [ "${statuses[i]}" -eq 0 ] && [ -z "$artifacts" ]; then
         echo "== $name: $(grep -E '^stat::number_of_executed_units|^Done' "$work/$name/log" | tr '\n' ' ')"
+        continue
     fi
+    echo "== $name failed:"
+    tail -n 60 "$work/$name/log"
+    if [ -n "$artifacts" ]; then
+        printf 'artifacts of %s:\n%s\n' "$name" "$artifacts"
+        [ -z "${FUZZ_KEEP:-}" ] || cp "$work/$name/artifacts/"* "$FUZZ_KEEP/" || true
+    fi
+    failed=$((failed + 1))
 done
 echo "fuzzers: $((${#fuzzers[@]} - failed)) passed, $failed failed"
 [ ${#fuzzers[@]} -gt 0 ] && [ "$failed" -eq 0 ]

@@ -2,17 +2,12 @@
 # SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
 # SPDX-License-Identifier: MIT
 
-# Installs what is missing, builds, and starts the tool. With a display it
-# simply shows the window; without one it starts a private X session, shows
-# the tool there and writes a screenshot whose path it prints.
+# Installs what is missing, builds and starts the tool: in the Wayland
+# session or on the display there is, else on a private X session, or with
+# --headless-wayland always in a private headless Wayland session; the two
+# private ones write a screenshot and print its path.
 #   run-tool.sh [--headless-wayland]
-# --headless-wayland shows it in a private headless Wayland session instead,
-# display or not.
 set -eu
-headless_wayland=no
-if [ "${1:-}" = --headless-wayland ]; then
-    headless_wayland=yes
-fi
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/support/install-deps.sh"
 "$top/support/build.sh" >/dev/null
@@ -24,16 +19,15 @@ on_bus=("$top/support/with-standin-bus.sh" "$build/support/peers/ubex-standin-pe
 
 # shellcheck source-path=SCRIPTDIR source=demo-schema.sh
 . "$top/support/demo-schema.sh"
-use_demo_schema "${BUILD_DIR:-$top/build}"
+use_demo_schema "$build"
 
 # Without a desktop session Qt looks for icons in hicolor only; say which
 # desktop this is, as a session would, so its icon theme is used.
 export XDG_CURRENT_DESKTOP=${XDG_CURRENT_DESKTOP:-GNOME}
 
-if [ $headless_wayland = yes ]; then
+if [ "${1:-}" = --headless-wayland ]; then
     exec "$top/support/with-wayland-session.sh" "${on_bus[@]}" "$top/support/show-headless.sh" "$tool"
 fi
-
 # In a Wayland session the tool runs there natively (Qt 5 would otherwise
 # choose X11 through Xwayland). The socket is found as clients find it.
 wayland_socket=${WAYLAND_DISPLAY:-}
@@ -41,9 +35,7 @@ wayland_socket=${WAYLAND_DISPLAY:-}
 if [ -n "$wayland_socket" ] && [ -S "$wayland_socket" ]; then
     QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-wayland} exec "${on_bus[@]}" "$tool"
 fi
-
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
     exec "${on_bus[@]}" "$tool"
 fi
-
 exec "$top/support/with-xsession.sh" "${on_bus[@]}" "$top/support/show-headless.sh" "$tool"

@@ -9,15 +9,10 @@
 set -eu
 # shellcheck source-path=SCRIPTDIR source=lib/common.sh
 . "$(dirname "$0")/lib/common.sh"
-program=$1
-name=$(basename "$program")
+program=$1 name=$(basename "$1")
 shot=${UBEX_SCREENSHOT:-$(mktemp "${TMPDIR:-/tmp}/$name.XXXXXX.png")}
-
 wayland=no
-[ -n "${SWAYSOCK:-}" ] && wayland=yes
-if [ $wayland = yes ]; then
-    export QT_QPA_PLATFORM=wayland
-fi
+[ -z "${SWAYSOCK:-}" ] || { wayland=yes; export QT_QPA_PLATFORM=wayland; }
 
 "$program" &
 program_pid=$!
@@ -51,21 +46,16 @@ window_shown() {
         [ -n "$window" ] && xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='
     fi
 }
-window=""
 wait_for --while "$program_pid" 10 "the window of $name did not appear" window_shown
 sleep 0.5 # let the first font pass and the icons settle
 
 if [ $wayland = yes ]; then
     grim -g "$window" "$shot"
-    echo "screenshot: $shot"
-    echo "$name runs on the headless Wayland display $WAYLAND_DISPLAY."
+    where="the headless Wayland display $WAYLAND_DISPLAY"
 else
     import -window "$window" "$shot"
-    echo "screenshot: $shot"
-    echo "$name runs on DISPLAY=$DISPLAY."
+    where="DISPLAY=$DISPLAY"
 fi
-
-if [ -t 0 ]; then
-    echo "Press Enter to end it."
-    read -r _
-fi
+echo "screenshot: $shot"
+echo "$name runs on $where."
+[ ! -t 0 ] || { echo "Press Enter to end it."; read -r _; }

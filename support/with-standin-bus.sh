@@ -3,9 +3,9 @@
 # SPDX-License-Identifier: MIT
 
 # Runs a command against a private system bus on which the stand-in host
-# manager and software-properties services answer, then ends both.
+# manager and software-properties services answer, then ends both; the calls
+# they receive are printed as they arrive.
 #   with-standin-bus.sh PEERS-PROGRAM COMMAND [ARG...]
-# The calls the services receive are printed as they arrive.
 set -eu
 peers_program=$1
 shift
@@ -22,17 +22,14 @@ dbus-daemon --nofork --config-file="$top/support/dbus/system-bus.conf" --address
 bus_pid=$!
 own_process "$bus_pid"
 # It prints the address once it listens.
-wait_for --while "$bus_pid" --log "$workdir/bus.log" 10 "the private system bus did not start" \
-    test -s "$workdir/address"
+wait_for --while "$bus_pid" --log "$workdir/bus.log" 10 "the private system bus did not start" test -s "$workdir/address"
 export DBUS_SYSTEM_BUS_ADDRESS="$address"
 
 mkfifo "$workdir/peers.out"
 "$peers_program" >"$workdir/peers.out" &
 own_process "$!"
 exec 3<"$workdir/peers.out"
-if ! read -r -t 10 line <&3 || [ "$line" != ready ]; then
-    fail "the stand-in services did not start"
-fi
+{ read -r -t 10 line <&3 && [ "$line" = ready ]; } || fail "the stand-in services did not start"
 # From now on, say what the services are asked. Not an owned process: it
 # ends when the services do, after it has passed on their last words.
 sed -u 's/^/[stand-in service] /' <&3 >&2 &

@@ -2,24 +2,18 @@
 # SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
 # SPDX-License-Identifier: MIT
 
-# Runs a command on a private X display managed by a window manager, then
-# ends both.
+# Runs a command on a private X display with a window manager, then ends both.
 #   with-xsession.sh [--wm openbox|kwin|mutter|xfwm4] [--focus-stealing-prevention LEVEL] COMMAND [ARG...]
-#
-# The window manager (openbox unless chosen) runs with its settings in the
-# session's own folder, and it and the command share a private session bus,
-# as in a desktop session. The command learns which one runs from
-# XSESSION_WM, its process id from XSESSION_WM_PID, and the level below from
-# XSESSION_FOCUS_STEALING_PREVENTION (empty when not set).
-# --focus-stealing-prevention sets KWin's level (0 none to 4 extreme; KWin's
-# own default is 1, low).
-# The display number is chosen by Xvfb itself, so parallel runs never meet.
+# The window manager (openbox by default) keeps its settings in the session's
+# folder and shares a private session bus with the command, which gets
+# XSESSION_WM, XSESSION_WM_PID and XSESSION_FOCUS_STEALING_PREVENTION (KWin's
+# level, 0 none to 4 extreme, default 1; empty when not set). Xvfb picks the
+# display number, so parallel runs never meet.
 set -eu
 # shellcheck source-path=SCRIPTDIR source=lib/common.sh
 . "$(dirname "$0")/lib/common.sh"
 
-wm=openbox
-focus_stealing=""
+wm=openbox focus_stealing=""
 while [ $# -gt 0 ]; do
     case $1 in
         --wm) wm=${2:?--wm needs a name}; shift 2 ;;
@@ -35,24 +29,19 @@ esac
 
 workdir=$(mktemp -d "${TMPDIR:-/tmp}/xsession.XXXXXX")
 remove_at_exit "$workdir"
-
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$workdir/display" \
-    >"$workdir/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$workdir/display" >"$workdir/xvfb.log" 2>&1 &
 xvfb_pid=$!
 own_process "$xvfb_pid"
-wait_for --while "$xvfb_pid" --log "$workdir/xvfb.log" 10 "Xvfb did not start" \
-    test -s "$workdir/display"
+wait_for --while "$xvfb_pid" --log "$workdir/xvfb.log" 10 "Xvfb did not start" test -s "$workdir/display"
 DISPLAY=":$(head -n1 "$workdir/display")"
 export DISPLAY
 
-# The window manager's settings, caches and data stay in the session's
-# folder, and what it would start on its bus (the accessibility bus) is left
-# out. A bus of its own: without one, the window manager or the first Qt
-# program on the display would autolaunch a bus that outlives the session.
+# A bus of the session's own: without one, the window manager or the first Qt
+# program would autolaunch a bus that outlives the session. What the window
+# manager would start on it (the accessibility bus) is left out.
 mkdir "$workdir/config" "$workdir/data" "$workdir/cache"
 private_session_bus "$workdir"
 export DBUS_SESSION_BUS_ADDRESS
-
 wm_environment=(env XDG_CONFIG_HOME="$workdir/config" XDG_DATA_HOME="$workdir/data"
                 XDG_CACHE_HOME="$workdir/cache" NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory)
 case $wm in
@@ -68,33 +57,24 @@ RC
         wm_command=(openbox --config-file "$workdir/rc.xml")
         ;;
     kwin)
-        # No compositing: Xvfb has no GL worth the name, and a compositor
-        # only slows every window down here.
-        {
-            echo "[Compositing]"
-            echo "Enabled=false"
-            if [ -n "$focus_stealing" ]; then
-                echo "[Windows]"
-                echo "FocusStealingPreventionLevel=$focus_stealing"
-            fi
-        } >"$workdir/config/kwinrc"
+        # No compositing: Xvfb has no GL worth the name, and compositing only
+        # slows every window down here.
+        printf '[Compositing]\nEnabled=false\n' >"$workdir/config/kwinrc"
+        [ -z "$focus_stealing" ] ||
+            printf '[Windows]\nFocusStealingPreventionLevel=%s\n' "$focus_stealing" >>"$workdir/config/kwinrc"
         wm_command=(kwin_x11 --replace)
         wm_environment+=(KWIN_COMPOSE=N)
         ;;
-    mutter)
-        wm_command=(mutter --x11 --sm-disable)
-        ;;
-    xfwm4)
-        wm_command=(xfwm4 --compositor=off --sm-client-disable)
-        ;;
+    mutter) wm_command=(mutter --x11 --sm-disable) ;;
+    xfwm4) wm_command=(xfwm4 --compositor=off --sm-client-disable) ;;
 esac
 "${wm_environment[@]}" "${wm_command[@]}" >"$workdir/wm.log" 2>&1 &
 wm_pid=$!
 own_process "$wm_pid"
 
 # A window manager announces itself before it manages windows; only a probe
-# window that really gets a frame (_NET_FRAME_EXTENTS) shows it is ready. A probe
-# shown before that stays unframed, so each try shows a new one.
+# window that really gets a frame (_NET_FRAME_EXTENTS) shows it is ready. A
+# probe shown before that stays unframed, so each try shows a new one.
 probe_framed() {
     local id
     # By its class: Mutter 44 and later draw frames in a client of their own
@@ -114,12 +94,10 @@ probe() {
 wait_for --while "$wm_pid" --log "$workdir/wm.log" 30 "$wm did not start managing windows" probe
 
 export XSESSION_WM="$wm" XSESSION_WM_PID="$wm_pid" XSESSION_FOCUS_STEALING_PREVENTION="$focus_stealing"
-status=0
-"$@" || status=$?
-# What the window manager said is the first thing to read when a test failed.
-if [ $status -ne 0 ]; then
+# The window manager's words come first to read on a failure; the exit trap keeps the status.
+"$@" || {
+    status=$?
     echo "with-xsession.sh: the command ended with status $status; $wm's log:" >&2
     tail -n 40 "$workdir/wm.log" >&2
-fi
-# The command's status is the script's (the exit trap keeps it).
-(exit "$status")
+    exit "$status"
+}
