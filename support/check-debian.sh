@@ -88,11 +88,17 @@ record() {
     fi
 }
 # step NAME FUNCTION: runs FUNCTION now.
+# Each step and each background one runs in a subshell with -e on, and not
+# after || nor in an if: there bash ignores -e in the whole function, which
+# would go on past a failing command and end with its last one's status.
 step() {
-    local name=$1 status=0 start=$EPOCHSECONDS
+    local name=$1 status start=$EPOCHSECONDS
     shift
     stamp "== $suite: $name"
-    "$@" || status=$?
+    set +e
+    (set -e; "$@")
+    status=$?
+    set -e
     record "$name" $status $((EPOCHSECONDS - start))
 }
 # started NAME FUNCTION: runs FUNCTION while the script goes on, with its
@@ -108,8 +114,9 @@ started() {
         # Whatever runs in the background never holds the processors.
         exec 4>&-
         start=$EPOCHSECONDS
-        status=0
-        "$@" >"$out/$name.log" 2>&1 || status=$?
+        set +e
+        (set -e; "$@") >"$out/$name.log" 2>&1
+        status=$?
         echo "$status $((EPOCHSECONDS - start))" >"$out/$name.status"
     ) &
     started_pids[$name]=$!
@@ -181,21 +188,38 @@ build() {
 # another path, with the clock ahead, another time zone, locale, umask,
 # kernel personality, environment, home and PATH, and address layout), and
 # compares its packages with this build's, through diffoscope where they
-# differ. Without the tests, which change no package. Its builder is this
-# Debian 12 machine, whose packages are those of the chroots; it varies
-# neither the user nor the host name (which would need another user and
-# sudo) nor the order of files in folders (a FUSE file system).
+# differ. Without the tests, which change no package. Its builder is a
+# system of the release that mmdebstrap makes for it (reprotest's virtual
+# server "chroot"), where apt installs the build dependencies as sbuild did,
+# not this machine: a libc6-dev one security update behind the chroot's
+# moved a header's lines, and with them the tool's debug information. It
+# varies neither the user nor the host name (which would need another user
+# and sudo) nor the order of files in folders (a FUSE file system).
+# reprotest compares two folders whole: the first build's packages go into
+# one laid out as its own builds leave theirs (with an empty source-root/).
+# A failed run leaves its system in OUTDIR for a look; the next run removes it.
 compare_builds() {
-    local src=$out/reprotest-src again=${profiles:+$profiles,}nocheck,pkg.varnel-ubex.noqt6
-    "$top/support/install-deps.sh" --packaging --docs
-    rm -rf "$src" "$out/reprotest"
-    mkdir -p "$src"
+    local src=$out/reprotest-src root=$out/reprotest-root control=$out/reprotest-control
+    local again=${profiles:+$profiles,}nocheck lines
+    [ "$suite" = bookworm ] && again+=,pkg.varnel-ubex.noqt6
+    remove_tree "$root"
+    rm -rf "$src" "$control" "$out/reprotest"
+    mkdir -p "$src" "$control/source-root"
     git -C "$top" archive HEAD | tar -x -C "$src"
-    reprotest --control-build "$out/packages" --vary=-user_group,-domain_host,-fileordering,-num_cpus \
-        --store-dir "$out/reprotest" --build-command "dpkg-buildpackage --no-sign -b -P$again" \
-        --diffoscope-arg=--max-report-size=200000 "$src" '../*.deb' -- null
+    cp "$out"/packages/*.deb "$control/"
+    mapfile -t lines <<<"$minbase_sources"
+    unshare --mount --propagation private --pid --fork --kill-child -- \
+        mmdebstrap --variant=buildd --mode=root --dpkgopt="$minbase_dpkg_config" --include=faketime,locales-all \
+        "$suite" "$root" "${lines[@]}" >"$out/reprotest-root.log" 2>&1 \
+        || { tail -n 30 "$out/reprotest-root.log"; return 1; }
+    reprotest --control-build "$control" --vary=-user_group,-domain_host,-fileordering,-num_cpus \
+        --store-dir "$out/reprotest" --testbed-init 'apt-get -q update' \
+        --testbed-build-pre "apt-get -q -y --no-install-recommends build-dep -P$again ./" \
+        --build-command "dpkg-buildpackage --no-sign -b -P$again" \
+        --diffoscope-arg=--max-report-size=200000 "$src" '../*.deb' -- chroot "$root"
+    remove_tree "$root"
     echo "reproducible: every package of the two builds is bit-identical"
-    (cd "$out/packages" && sha256sum -- *.deb)
+    (cd "$control" && sha256sum -- *.deb)
 }
 
 # The packages users have: the packaging before the library's Qt 5 packages
@@ -387,10 +411,8 @@ started piuparts-upgrade run_piuparts_upgrade
 started running-tool running_tool
 if [ $repro = no ]; then
     results+=("$suite reproducible: left out (--no-repro)")
-elif [ "$suite" = bookworm ]; then
-    step reproducible compare_builds
 else
-    results+=("$suite reproducible: not checked (reprotest builds on this Debian 12 machine)")
+    step reproducible compare_builds
 fi
 release_processors
 finished running-tool
