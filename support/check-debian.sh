@@ -14,19 +14,13 @@
 #
 # --suite     the release (default bookworm)
 # --previous  the commit whose packages are the previous version (default:
-#             previous_packaging below, which the clone has to hold). Its
-#             packages get a version below this tree's where theirs is not
-#             lower.
+#             previous_packaging below), versioned below this tree's
 # --no-repro  leaves out "reproducible"
-# --profiles  build profiles for "build", e.g.
-#             pkg.varnel-ubex.alltests
+# --profiles  build profiles for "build", e.g. pkg.varnel-ubex.alltests
 # --reuse-build  checks the packages an earlier run left in OUTDIR/packages
 #             instead of building them again (to repeat the later steps)
-# --roots-only  makes the release's minimal system and sbuild's chroot
-#             (and on trixie the testbed of support/run-tests-debian13.sh)
-#             where they are not cached yet, and ends: that waits on the
-#             mirror and dpkg more than on the processors, so .ci/run does
-#             it beside the builds of the other checks
+# --roots-only  makes the release's tarballs of lib/minbase.sh where they
+#             are not cached yet, and ends (.ci/run does it beside its builds)
 # OUTDIR      keeps the packages and the logs (default dist/check-debian-SUITE)
 #
 # Needs root (namespaces, chroot, piuparts) and the Debian mirror. The
@@ -87,10 +81,9 @@ record() {
         fail "$suite $name failed"
     fi
 }
-# step NAME FUNCTION: runs FUNCTION now.
-# Each step and each background one runs in a subshell with -e on, and not
-# after || nor in an if: there bash ignores -e in the whole function, which
-# would go on past a failing command and end with its last one's status.
+# step NAME FUNCTION: runs FUNCTION now. Each step and each background one
+# runs in a subshell with -e on, and not after || nor in an if: there bash
+# ignores -e in the whole function, which would go on past a failing command.
 step() {
     local name=$1 status start=$EPOCHSECONDS
     shift
@@ -146,11 +139,7 @@ finished() {
     wait "${started_pids[$name]}" || true
     read -r status seconds <"$out/$name.status" || { status=1; seconds=0; }
     stamp "== $suite: $name (ended with status $status; the end of its log:)"
-    if [ "$status" -eq 0 ]; then
-        tail -n 25 "$out/$name.log"
-    else
-        tail -n 200 "$out/$name.log"
-    fi
+    tail -n "$([ "$status" -eq 0 ] && echo 25 || echo 200)" "$out/$name.log"
     record "$name" "$status" "$seconds"
 }
 
@@ -165,9 +154,7 @@ hold_processors() {
     exec 4>"$processors_lock"
     flock -n -x 4 || { stamp "== $suite: the builds wait for those of the other check"; flock -x 4; }
 }
-release_processors() {
-    exec 4>&-
-}
+release_processors() { exec 4>&-; }
 
 version=$(git -C "$top" show HEAD:debian/changelog | dpkg-parsechangelog -l- -S Version)
 

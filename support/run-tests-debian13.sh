@@ -2,13 +2,11 @@
 # SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
 # SPDX-License-Identifier: MIT
 
-# Runs the whole test suite on Debian 13 from a Debian 12 machine: the test
-# "suite" of support/testbed/control, run by autopkgtest on a testbed of
-# autopkgtest-virt-unshare made from a minimal Debian 13 system with the
-# suite's packages for Qt 5 and Qt 6 (mmdebstrap; cached, see
-# lib/minbase.sh). On it, the same build and CTest run as
-# support/run-tests.sh, then the reference documentation as
-# support/build-docs.sh makes it, once for each Qt.
+# Runs the whole test suite on Debian 13 from a Debian 12 machine: autopkgtest
+# runs the test "suite" of support/testbed/control on a testbed of
+# autopkgtest-virt-unshare, from a cached minimal Debian 13 system with the
+# suite's packages for Qt 5 and Qt 6 (lib/minbase.sh): each Qt's build,
+# CTest run and reference documentation, as on Debian 12.
 #
 #   support/run-tests-debian13.sh [--qt 5|6|both] [--ref REF]
 #                                 [--repeat "REPEAT-TESTS-ARGUMENTS"]
@@ -16,13 +14,11 @@
 # --qt       which Qt builds to test (default both)
 # --ref      tests a committed tree (git archive REF) instead of the working
 #            tree (its tracked and untracked files, nothing that git ignores)
-# --repeat   instead of the suite, support/repeat-tests.sh with these
-#            arguments on each build, e.g. --repeat "--times 20 --load 2 wm";
-#            the logs of failed rounds are left in
+# --repeat   support/repeat-tests.sh with these arguments on each build
+#            instead of the suite; the logs of failed rounds are left in
 #            /var/tmp/varnel-ubex-debian13.*/out/artifacts
 #
-# Needs root (autopkgtest-virt-unshare maps the testbed's users onto root's
-# subordinate ids, see support/check-debian.sh) and the Debian mirror.
+# Needs root (root's subordinate ids, see check-debian.sh) and the mirror.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source-path=SCRIPTDIR source=lib/common.sh

@@ -4,11 +4,10 @@
 
 # On a minimal testbed (support/testbed/control), with the previous
 # version's packages at /src/previous and this version's at /src/packages:
-# the previous version's tool runs as a
-# user in an X session of its own (Xvfb, openbox) while
-#   1. its package is upgraded to this version: the running instance has to
-#      go on, and a start of the new tool has to hand over to it (status 0,
-#      its window active again);
+# the previous version's tool runs as a user in an X session of its own
+# (Xvfb, openbox) while
+#   1. its package is upgraded: the instance has to go on, and a start of
+#      the new tool has to hand over to it (status 0, its window active);
 #   2. the package is removed and purged: the instance has to go on, and
 #      every file of the user's has to be there as it was.
 set -eu
@@ -21,12 +20,8 @@ fail() {
 }
 # Polls "$@" every tenth of a second for up to $1 seconds.
 wait_for() {
-    local seconds=$1 i
-    shift
-    for ((i = 0; i < seconds * 10; i++)); do
-        "$@" && return 0
-        sleep 0.1
-    done
+    local i
+    for ((i = 0; i < $1 * 10; i++)); do "${@:2}" && return 0; sleep 0.1; done
     return 1
 }
 installed_version() { dpkg-query -W -f='${Version}' varnel-ubex-tool 2>/dev/null || true; }
