@@ -17,6 +17,7 @@
 #include <QSize>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTest>
 
 namespace xtools {
 
@@ -126,6 +127,13 @@ inline quint64 windowOfProcess(qint64 pid)
     const QString ids = runTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                                             QStringLiteral("--pid"), QString::number(pid)});
     return ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts).value(0).toULongLong();
+}
+
+/** Waits up to @p timeoutMs for windowOfProcess(@p pid); 0 when none came. */
+inline quint64 waitForWindowOfProcess(qint64 pid, int timeoutMs = 10000)
+{
+    quint64 window = 0;
+    return QTest::qWaitFor([&] { return (window = windowOfProcess(pid)) != 0; }, timeoutMs) ? window : 0;
 }
 
 /** The atoms in a window's _NET_WM_STATE. */

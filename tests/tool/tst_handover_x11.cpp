@@ -123,8 +123,8 @@ void HandOverX11Test::endsThoughItsTeardownHangs()
     ToolRun first(runtime, hanging);
     first.start();
     QVERIFY2(first.waitForWindow(), qPrintable(first.log()));
-    quint64 window = 0;
-    QVERIFY(QTest::qWaitFor([&] { return (window = windowOfProcess(first.process().processId())) != 0; }, 10000));
+    const quint64 window = waitForWindowOfProcess(first.process().processId());
+    QVERIFY(window);
 
     // Bounds for a slow, loaded machine, not measures of speed.
     ToolRun second(runtime, hanging);

@@ -76,8 +76,8 @@ void ScalingX11Test::windowFollowsDesktopResolution()
     run.start();
     QVERIFY2(run.waitForWindow(), qPrintable(run.log()));
 
-    quint64 window = 0;
-    QVERIFY(QTest::qWaitFor([&] { return (window = windowOfProcess(run.process().processId())) != 0; }, 10000));
+    const quint64 window = waitForWindowOfProcess(run.process().processId());
+    QVERIFY(window);
     QTRY_COMPARE(windowSize(window), size);
 }
 
