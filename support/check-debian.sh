@@ -158,6 +158,14 @@ release_processors() { exec 4>&-; }
 
 version=$(git -C "$top" show HEAD:debian/changelog | dpkg-parsechangelog -l- -S Version)
 
+# committed_tree DIR: the committed tree, anew in DIR, for the steps that
+# run from the source (each its own, as they run side by side).
+committed_tree() {
+    rm -rf "$1"
+    mkdir -p "$1"
+    git -C "$top" archive HEAD | tar -x -C "$1"
+}
+
 # The packages to install: the build's, without its debug symbols (Debian 12
 # names them .deb too).
 installable() {
@@ -187,18 +195,14 @@ build() {
 # A failed run leaves its system in OUTDIR for a look; the next run removes it.
 compare_builds() {
     local src=$out/reprotest-src root=$out/reprotest-root control=$out/reprotest-control
-    local again=${profiles:+$profiles,}nocheck lines
+    local again=${profiles:+$profiles,}nocheck
     [ "$suite" = bookworm ] && again+=,pkg.varnel-ubex.noqt6
     remove_tree "$root"
-    rm -rf "$src" "$control" "$out/reprotest"
-    mkdir -p "$src" "$control/source-root"
-    git -C "$top" archive HEAD | tar -x -C "$src"
+    rm -rf "$control" "$out/reprotest"
+    committed_tree "$src"
+    mkdir -p "$control/source-root"
     cp "$out"/packages/*.deb "$control/"
-    mapfile -t lines <<<"$minbase_sources"
-    unshare --mount --propagation private --pid --fork --kill-child -- \
-        mmdebstrap --variant=buildd --mode=root --dpkgopt="$minbase_dpkg_config" --include=faketime,locales-all \
-        "$suite" "$root" "${lines[@]}" >"$out/reprotest-root.log" 2>&1 \
-        || { tail -n 30 "$out/reprotest-root.log"; return 1; }
+    minbase_make "$suite" buildd "$root" --include=faketime,locales-all
     reprotest --control-build "$control" --vary=-user_group,-domain_host,-fileordering,-num_cpus \
         --store-dir "$out/reprotest" --testbed-init 'apt-get -q update' \
         --testbed-build-pre "apt-get -q -y --no-install-recommends build-dep -P$again ./" \
@@ -261,9 +265,8 @@ subordinate_ids() {
 autopkgtest_groups=("library-qt5 designer-plugin-qt5" "library-qt6 designer-plugin-qt6 tool")
 run_autopkgtest() {
     local src=$out/autopkgtest-src status=0 name result expected debs i runs=() statuses=()
-    rm -rf "$src" "$out"/autopkgtest-* "$out/autopkgtest-summary"
-    mkdir -p "$src"
-    git -C "$top" archive HEAD | tar -x -C "$src"
+    rm -rf "$out"/autopkgtest-* "$out/autopkgtest-summary"
+    committed_tree "$src"
     mapfile -t debs < <(installable "$out/packages")
     expected=$(sed -n -e 's/^Features: *test-name=//p' -e 's/^Tests: *//p' "$src/debian/tests/control" | sort)
     [ "$(printf '%s\n' "${autopkgtest_groups[@]}" | tr ' ' '\n' | sort)" = "$expected" ] \
@@ -371,9 +374,8 @@ piuparts_run() {
 # the previous version's packages.
 running_tool() {
     local src=$out/running-tool-src
-    rm -rf "$src" "$out/running-tool"
-    mkdir -p "$src"
-    git -C "$top" archive HEAD | tar -x -C "$src"
+    rm -rf "$out/running-tool"
+    committed_tree "$src"
     autopkgtest --override-control "$src/support/testbed/control" --test-name running-tool --no-built-binaries \
         --setup-commands "apt-get update -qq" --output-dir "$out/running-tool" "$src/" -- unshare --release "$suite" --tarball "$minbase_tarball" \
         --bind "$out/packages" /src/packages --bind "$out/previous" /src/previous

@@ -2,14 +2,11 @@
 # SPDX-License-Identifier: MIT
 
 # shellcheck shell=bash
-# Sourced (after common.sh) by support/check-debian.sh,
-# support/build-package.sh and support/run-tests-debian13.sh: the systems
-# that Debian's tools start from. One tarball of each release and kind, made
-# by mmdebstrap and kept under $UBEX_CACHE_DIR (default
-# /var/cache/varnel-ubex), keyed by the release, the kind, the sources and
-# the packages:
-#   minbase  the systems that the packages are installed on (piuparts,
-#            autopkgtest)
+# Sourced (after common.sh) by the package scripts: the systems that
+# Debian's tools start from. One tarball of each release and kind, made by
+# mmdebstrap and kept under $UBEX_CACHE_DIR (default /var/cache/varnel-ubex),
+# keyed by the release, the kind, the sources and the packages:
+#   minbase  the systems that the packages are installed on
 #   buildd   the chroots that sbuild builds in
 #   suite    minbase with every package of the whole test suite for both
 #            Qts, the testbed of support/run-tests-debian13.sh
@@ -20,6 +17,7 @@
 #                                 default); sets minbase_tarball,
 #                                 minbase_sources (its sources.list) and
 #                                 minbase_mirror
+#   minbase_make ...              makes a system of the release (below)
 
 : "${top:?minbase.sh needs top set to the top folder of the checkout}"
 
@@ -33,14 +31,12 @@ minbase_mirror=""
 minbase_dpkg_config=force-unsafe-io
 
 minbase_tarball() {
-    local suite=$1 kind=${2:-minbase} variant=minbase packages="" format=tar.gz mirror key building lines lock
+    local suite=$1 kind=${2:-minbase} variant=minbase packages="" format=tar.gz mirror key building lock
     local options=()
     case $kind in
         # sbuild unpacks its chroot as an unprivileged user, who can make no
         # device nodes; it mounts /dev itself.
-        buildd)
-            variant=buildd
-            options+=(--skip=output/mknod) ;;
+        buildd) variant=buildd; options+=(--skip=output/mknod) ;;
         # Unpacked for every run, and over ten times the others' size:
         # uncompressed, which unpacks in a fraction of the time.
         suite)
@@ -78,18 +74,23 @@ deb ${mirror%/}-security $suite-security main" ;;
         building=$(mktemp -d "$minbase_cache/building-$kind.XXXXXX")
         remove_at_exit "$building"
         stamp "mmdebstrap --variant=$variant $suite from $mirror"
-        # In namespaces of its own, so that the mounts it makes end with it
-        # whatever way it ends. The release's updates are in the system from
-        # the start: a testbed has none left to upgrade.
-        mapfile -t lines <<<"$minbase_sources"
-        unshare --mount --propagation private --pid --fork --kill-child -- \
-            mmdebstrap --variant="$variant" --mode=root --dpkgopt="$minbase_dpkg_config" "${options[@]}" \
-            "$suite" "$building/root.$format" "${lines[@]}" \
-            >"$building/mmdebstrap.log" 2>&1 || { tail -n 30 "$building/mmdebstrap.log" >&2; exit 1; }
+        minbase_make "$suite" "$variant" "$building/root.$format" "${options[@]}" || exit 1
         rm -f "$minbase_cache/$kind-$suite"-*.tar*
         mv "$building/root.$format" "$minbase_tarball"
         remove_tree "$building"
     fi
     flock -s "$lock"
     stamp "$kind $suite: $minbase_tarball"
+}
+
+# minbase_make SUITE VARIANT TARGET [MMDEBSTRAP-OPTION...]: a system of SUITE
+# with its updates (minbase_sources) in TARGET, a tarball or a folder, its
+# log in TARGET.log; in namespaces of its own, so that its mounts end with it.
+minbase_make() {
+    local suite=$1 variant=$2 target=$3 lines
+    shift 3
+    mapfile -t lines <<<"$minbase_sources"
+    unshare --mount --propagation private --pid --fork --kill-child -- \
+        mmdebstrap --variant="$variant" --mode=root --dpkgopt="$minbase_dpkg_config" "$@" \
+        "$suite" "$target" "${lines[@]}" >"$target.log" 2>&1 || { tail -n 30 "$target.log" >&2; return 1; }
 }
