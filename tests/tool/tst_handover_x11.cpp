@@ -134,10 +134,13 @@ void HandOverX11Test::endsThoughItsTeardownHangs()
     QCOMPARE(second.process().exitCode(), 0);
     QCOMPARE(second.lines(), QStringList{HandOver});
 
+    QVERIFY(!runtime.entries(QStringLiteral("*.socket")).isEmpty());
     runTool(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), QString::number(window)});
     QVERIFY2(first.process().waitForFinished(30000), qPrintable(first.log()));
     QCOMPARE(first.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(first.process().exitCode(), 0);
+    // The teardown before the hang had its time: the rendezvous is gone.
+    QCOMPARE(runtime.entries(QStringLiteral("*.socket")), QStringList());
 }
 
 QTEST_GUILESS_MAIN(HandOverX11Test)
