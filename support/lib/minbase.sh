@@ -21,7 +21,9 @@
 
 : "${top:?minbase.sh needs top set to the top folder of the checkout}"
 
+# The scripts keep their locks here too, from the start.
 minbase_cache=${UBEX_CACHE_DIR:-/var/cache/varnel-ubex}
+mkdir -p "$minbase_cache"
 minbase_tarball=""
 minbase_sources=""
 minbase_mirror=""
@@ -62,7 +64,6 @@ deb ${mirror%/}-security $suite-security main" ;;
     key=$(printf 'mmdebstrap --variant=%s %s\n%s\n%s\n%s\n' "$variant" "$suite" "$minbase_sources" \
         "$minbase_dpkg_config" "$packages" | sha256sum | cut -c1-16)
     minbase_tarball=$minbase_cache/$kind-$suite-$key.$format
-    mkdir -p "$minbase_cache"
 
     # Users share a tarball as long as they live; making one takes the lock
     # alone. Each kind has a lock (and descriptor) of its own.
