@@ -11,11 +11,13 @@
 # the source and binary packages. Puts the .deb files (and .ddeb) into
 # OUTDIR.
 #
-#   support/build-package.sh [--suite bookworm|trixie] [--profiles LIST] [--ref REF]
+#   support/build-package.sh [--suite NAME] [--profiles LIST] [--ref REF]
 #                            [--version VERSION] [--no-checks]
 #                            [--no-debug-symbols] [OUTDIR]
 #
-# --suite     the release to build for (default bookworm); Debian 12 builds
+# --suite     the release to build for, any from Debian 12 on, unstable
+#             (sid) included (default this machine's); a release whose
+#             archive has no gsettings binding for Qt 6 (Debian 12) builds
 #             with the profile pkg.varnel-ubex.noqt6 added, as a backport
 #             would (debian/control)
 # --profiles  build profiles (comma-separated), e.g. nocheck or
@@ -32,25 +34,21 @@
 #             OUTDIR/build.log
 #
 # Needs root (sbuild's unshare mode maps the chroot's users onto root's
-# subordinate ids, see check-debian.sh) and the Debian mirror.
+# subordinate ids, which it gives root where it has none) and the Debian
+# mirror.
 set -eu -o pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source-path=SCRIPTDIR source=lib/common.sh
 . "$top/support/lib/common.sh"
 
-suite=bookworm
+suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 profiles=""
 ref=HEAD
 version=""
 checks=yes
 while [ $# -gt 0 ]; do
     case $1 in
-        --suite)
-            case ${2:-} in
-                bookworm | trixie) suite=$2 ;;
-                *) echo "$ubex_me: --suite takes bookworm or trixie" >&2; exit 2 ;;
-            esac
-            shift 2 ;;
+        --suite) suite=${2:?--suite needs a release}; shift 2 ;;
         --profiles) profiles=${2:?--profiles needs a list}; shift 2 ;;
         --ref) ref=${2:?--ref needs a commit}; shift 2 ;;
         --version) version=${2:?--version needs a version}; shift 2 ;;
@@ -66,11 +64,13 @@ out=${1:-$top/dist}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 [ "$(id -u)" -eq 0 ] || fail "needs root (sbuild's unshare mode)"
-[ "$suite" = bookworm ] && profiles=${profiles:+$profiles,}pkg.varnel-ubex.noqt6
+[ -n "$suite" ] || fail "this machine names no release (VERSION_CODENAME); give --suite"
 
 "$top/support/install-deps.sh" --packaging
 # shellcheck source-path=SCRIPTDIR source=lib/minbase.sh
 . "$top/support/lib/minbase.sh"
+minbase_archive_has "$suite" libgsettings-qt6-dev || profiles=${profiles:+$profiles,}pkg.varnel-ubex.noqt6
+minbase_subordinate_ids
 minbase_tarball "$suite" buildd
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/varnel-ubex-package.XXXXXX")
@@ -100,10 +100,10 @@ if [ $checks = yes ]; then
     # Its verdict is this script's: errors fail the build; warnings, notes,
     # pedantic and overridden findings are printed for a person to judge
     # (Debian 12's lintian fails on an overridden error when it shows it).
-    # Debian 12's lintian knows policy up to 4.6.2; the package follows
-    # Debian 13's, and says so in its Standards-Version.
-    lintian_opts="--fail-on=none --display-info --pedantic --show-overrides"
-    [ "$suite" = bookworm ] && lintian_opts+=" --suppress-tags=newer-standards-version"
+    # The package follows the newest policy, and says so in its
+    # Standards-Version; an older release's lintian does not know that
+    # version yet, and says only that.
+    lintian_opts="--fail-on=none --display-info --pedantic --show-overrides --suppress-tags=newer-standards-version"
     build+=(--source --run-lintian --lintian-opts="$lintian_opts")
 else
     build+=(--no-run-lintian)
@@ -117,7 +117,7 @@ log=("$work"/out/*_amd64.build)
 [ -e "${log[0]}" ] || { cat "$work/sbuild.out"; fail "sbuild wrote no build log"; }
 cp -L "${log[0]}" "$out/build.log"
 cat "$out/build.log"
-stamp "Debian ${suite}: sbuild took ${SECONDS}s (status $status)"
+stamp "${suite}: sbuild took ${SECONDS}s (status $status)"
 [ $status -eq 0 ] || fail "the package build failed"
 
 if [ $checks = yes ]; then

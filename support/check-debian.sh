@@ -9,10 +9,11 @@
 # running-tool. The installation checks run in the background beside the
 # builds, from the moment the packages they need are there.
 #
-#   support/check-debian.sh [--suite bookworm|trixie] [--previous REF] [--no-repro]
+#   support/check-debian.sh [--suite NAME] [--previous REF] [--no-repro]
 #                           [--profiles LIST] [--reuse-build] [--roots-only] [OUTDIR]
 #
-# --suite     the release (default bookworm)
+# --suite     the release, any from Debian 12 on, unstable (sid) included
+#             (default this machine's)
 # --previous  the commit whose packages are the previous version (default:
 #             previous_packaging below), versioned below this tree's
 # --no-repro  leaves out "reproducible"
@@ -31,7 +32,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/support/lib/common.sh"
 [ "$(id -u)" -eq 0 ] || fail "needs root (namespaces, chroot, piuparts)"
 
-suite=bookworm
+suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 previous=""
 repro=yes
 profiles=""
@@ -39,12 +40,7 @@ reuse=no
 roots_only=no
 while [ $# -gt 0 ]; do
     case $1 in
-        --suite)
-            case ${2:-} in
-                bookworm | trixie) suite=$2 ;;
-                *) echo "$ubex_me: --suite takes bookworm or trixie" >&2; exit 2 ;;
-            esac
-            shift 2 ;;
+        --suite) suite=${2:?--suite needs a release}; shift 2 ;;
         --previous) previous=${2:?--previous needs a commit}; shift 2 ;;
         --no-repro) repro=no; shift ;;
         --profiles) profiles=${2:?--profiles needs a list}; shift 2 ;;
@@ -54,15 +50,22 @@ while [ $# -gt 0 ]; do
         *) break ;;
     esac
 done
+[ -n "$suite" ] || fail "this machine names no release (VERSION_CODENAME); give --suite"
 "$top/support/install-deps.sh" --packaging
 # shellcheck source-path=SCRIPTDIR source=lib/minbase.sh
 . "$top/support/lib/minbase.sh"
+# Where the release's archive has no gsettings binding for Qt 6, its
+# packages are built without their Qt 6 flavour (build-package.sh), and
+# that flavour's tests are skipped.
+qt6=yes
+minbase_archive_has "$suite" libgsettings-qt6-dev || qt6=no
 
 if [ $roots_only = yes ]; then
     minbase_tarball "$suite"
     minbase_tarball "$suite" buildd
-    # The testbed of support/run-tests-debian13.sh, which CI runs too.
-    [ "$suite" = bookworm ] || minbase_tarball "$suite" suite
+    # The testbed of support/run-tests-testbed.sh, which CI runs too on
+    # the releases other than this machine's.
+    [ "$suite" = "$(. /etc/os-release && echo "${VERSION_CODENAME:-}")" ] || minbase_tarball "$suite" suite
     exit 0
 fi
 
@@ -196,7 +199,7 @@ build() {
 compare_builds() {
     local src=$out/reprotest-src root=$out/reprotest-root control=$out/reprotest-control
     local again=${profiles:+$profiles,}nocheck
-    [ "$suite" = bookworm ] && again+=,pkg.varnel-ubex.noqt6
+    [ $qt6 = yes ] || again+=,pkg.varnel-ubex.noqt6
     remove_tree "$root"
     rm -rf "$control" "$out/reprotest"
     committed_tree "$src"
@@ -235,27 +238,6 @@ build_previous() {
     mkdir "$out/previous-repo"
     installable "$out/previous" | xargs cp -t "$out/previous-repo/"
     (cd "$out/previous-repo" && dpkg-scanpackages -m . >Packages)
-}
-
-# sbuild's unshare mode and autopkgtest-virt-unshare map the chroot's and
-# the testbed's users onto root's subordinate ids: root gets a range where
-# it has none, after every range already given out.
-subordinate_ids() {
-    local file range
-    # The other release's check may be doing the same.
-    exec 5>"$minbase_cache/subordinate-ids.lock"
-    flock -x 5
-    for file in /etc/subuid /etc/subgid; do
-        touch "$file"
-        if ! grep -q '^root:' "$file"; then
-            range=$(awk -F: 'BEGIN { next_free = 100000 }
-                             $2 + $3 > next_free { next_free = $2 + $3 }
-                             END { print next_free ":65536" }' "$file")
-            echo "root:$range" >>"$file"
-            echo "$file: $(grep '^root:' "$file")"
-        fi
-    done
-    exec 5>&-
 }
 
 # Two testbeds side by side, each with the tests of one Qt (the tool is
@@ -299,9 +281,9 @@ run_autopkgtest() {
     [ "$(cut -d' ' -f1 "$out/autopkgtest-summary" | sort)" = "$expected" ] \
         || { echo "autopkgtest did not report every test of debian/tests/control" >&2; return 1; }
     while read -r name result _; do
-        case $suite:$name:$result in
+        case $qt6:$name:$result in
             *:PASS) ;;
-            bookworm:*-qt6:SKIP) ;;
+            no:*-qt6:SKIP) ;;
             *) echo "$name: $result" >&2; return 1 ;;
         esac
     done <"$out/autopkgtest-summary"
@@ -313,10 +295,11 @@ run_autopkgtest() {
 piuparts_setup() {
     local line
     piuparts_options=(--basetgz "$minbase_tarball" --distribution "$suite" --mirror "$minbase_mirror main")
-    # Debian 13's debconf keeps the folder where apt puts the templates of
-    # the packages it installs; Debian 13's piuparts knows it, Debian 12's,
-    # which runs here, takes it for a file that a purge left behind.
-    [ "$suite" = bookworm ] || piuparts_options+=(--ignore=/var/cache/debconf/tmp.ci/)
+    # Debian 13's debconf and later ones keep the folder where apt puts the
+    # templates of the packages it installs; the piuparts that runs here
+    # (Debian 12's) takes it for a file that a purge left behind. Where
+    # there is no such folder, leaving it out changes nothing.
+    piuparts_options+=(--ignore=/var/cache/debconf/tmp.ci/)
     while IFS= read -r line; do
         piuparts_options+=(--extra-repo "$line")
     done < <(tail -n +2 <<<"$minbase_sources")
@@ -383,7 +366,7 @@ running_tool() {
 
 rm -f "$out"/*.log "$out"/*.status
 # sbuild's chroots and autopkgtest's testbeds alike need root's range.
-subordinate_ids
+minbase_subordinate_ids
 hold_processors
 if [ $reuse = no ]; then
     step build build

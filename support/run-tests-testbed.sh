@@ -2,34 +2,38 @@
 # SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
 # SPDX-License-Identifier: MIT
 
-# Runs the whole test suite on Debian 13 from a Debian 12 machine: autopkgtest
-# runs the test "suite" of support/testbed/control on a testbed of
-# autopkgtest-virt-unshare, from a cached minimal Debian 13 system with the
-# suite's packages for Qt 5 and Qt 6 (lib/minbase.sh): each Qt's build,
-# CTest run and reference documentation, as on Debian 12.
+# Runs the whole test suite on a testbed of another Debian release (or this
+# one): autopkgtest runs the test "suite" of support/testbed/control on a
+# testbed of autopkgtest-virt-unshare, from a cached minimal system of the
+# release with the suite's packages for each Qt it has (lib/minbase.sh):
+# each Qt's build, CTest run and reference documentation.
 #
-#   support/run-tests-debian13.sh [--qt 5|6|both] [--ref REF]
-#                                 [--repeat "REPEAT-TESTS-ARGUMENTS"]
+#   support/run-tests-testbed.sh [--release NAME] [--qt 5|6|both]
+#                                [--ref REF] [--repeat "REPEAT-TESTS-ARGUMENTS"]
 #
-# --qt       which Qt builds to test (default both)
+# --release  the Debian release (a code name or suite, e.g. sid; default
+#            this machine's)
+# --qt       which Qt builds to test (default each that the release has)
 # --ref      tests a committed tree (git archive REF) instead of the working
 #            tree (its tracked and untracked files, nothing that git ignores)
 # --repeat   support/repeat-tests.sh with these arguments on each build
 #            instead of the suite; the logs of failed rounds are left in
-#            /var/tmp/varnel-ubex-debian13.*/out/artifacts
+#            /var/tmp/varnel-ubex-testbed.*/out/artifacts
 #
-# Needs root (root's subordinate ids, see check-debian.sh) and the mirror.
+# Needs root (it gives root subordinate ids where it has none) and the mirror.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source-path=SCRIPTDIR source=lib/common.sh
 . "$top/support/lib/common.sh"
 [ "$(id -u)" -eq 0 ] || fail "needs root (autopkgtest-virt-unshare with root's subordinate ids)"
 
-qts="5 6"
+release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+qts=""
 ref=""
 repeat=""
 while [ $# -gt 0 ]; do
     case $1 in
+        --release) release=${2:?--release needs a name}; shift ;;
         --qt)
             case ${2:-} in
                 5 | 6) qts=$2 ;;
@@ -47,9 +51,11 @@ done
 "$top/support/install-deps.sh" --packaging
 # shellcheck source-path=SCRIPTDIR source=lib/minbase.sh
 . "$top/support/lib/minbase.sh"
-minbase_tarball trixie suite
+[ -n "$release" ] || fail "this machine names no release (VERSION_CODENAME); give --release"
+minbase_subordinate_ids
+minbase_tarball "$release" suite
 
-run=$(mktemp -d /var/tmp/varnel-ubex-debian13.XXXXXX)
+run=$(mktemp -d /var/tmp/varnel-ubex-testbed.XXXXXX)
 # The artifacts of failed repeated rounds are what such a run is for.
 [ -n "$repeat" ] || remove_at_exit "$run"
 mkdir "$run/src"
@@ -63,11 +69,11 @@ else
         | tar -c --null -T - -f -) | tar -x -C "$run/src"
 fi
 
-stamp "building and testing with Qt $qts"
+stamp "building and testing on $release with Qt ${qts:-of each kind the release has}"
 status=0
 autopkgtest --override-control "$run/src/support/testbed/control" --test-name suite --no-built-binaries \
     --setup-commands "apt-get update -qq" \
     --env "UBEX_QTS=$qts" --env "UBEX_REPEAT=$repeat" --output-dir "$run/out" \
-    "$run/src/" -- unshare --release trixie --tarball "$minbase_tarball" || status=$?
+    "$run/src/" -- unshare --release "$release" --tarball "$minbase_tarball" || status=$?
 stamp "done (autopkgtest's exit status $status)"
 exit $status
