@@ -80,6 +80,14 @@ minbase_tarball() {
     stamp "$kind $suite: $minbase_tarball"
 }
 
+# minbase_find_mirror: sets minbase_mirror, this machine's Debian mirror.
+minbase_find_mirror() {
+    # shellcheck disable=SC2016  # apt's field, not the shell's
+    minbase_mirror=${MIRROR:-$(apt-get indextargets --format '$(REPO_URI)' 'LABEL: Debian' | head -n 1)}
+    minbase_mirror=${minbase_mirror%/}
+    [ -n "$minbase_mirror" ] || fail "no Debian mirror in /etc/apt; set MIRROR"
+}
+
 # minbase_find_sources SUITE: sets minbase_mirror, this machine's Debian
 # mirror (every release is on it), and minbase_sources, what a Debian
 # system of SUITE has: the release and, where the mirror has them, its
@@ -87,13 +95,10 @@ minbase_tarball() {
 # minbase_apt_options, what apt in such a system needs told.
 minbase_find_sources() {
     local suite=$1 mirror line security="" release until
-    # shellcheck disable=SC2016  # apt's field, not the shell's
-    mirror=${MIRROR:-$(apt-get indextargets --format '$(REPO_URI)' 'LABEL: Debian' | head -n 1)}
-    mirror=${mirror%/}
-    [ -n "$mirror" ] || fail "no Debian mirror in /etc/apt; set MIRROR"
+    minbase_find_mirror
+    mirror=$minbase_mirror
     # Where the mirror's layout tells where they are.
     case $mirror in */debian) security=$mirror-security ;; esac
-    minbase_mirror=$mirror
     minbase_sources=""
     minbase_apt_options=()
     for line in "$mirror $suite" "$mirror $suite-updates" ${security:+"$security $suite-security"}; do
@@ -107,7 +112,7 @@ minbase_find_sources() {
             until=$(sed -n 's/^Valid-Until: //p' "$release")
             if [ -n "$until" ] && [ "$(date -d "$until" +%s)" -lt "$EPOCHSECONDS" ]; then
                 [ ${#minbase_apt_options[@]} -gt 0 ] || [ "${minbase_expired_said[$suite]:-}" = yes ] \
-                    || stamp "the mirror's $suite lists expired on $until (a frozen mirror?); read anyway"
+                    || stamp "the mirror's $suite lists expired on $until (a frozen mirror?); read anyway" >&2
                 minbase_expired_said[$suite]=yes
                 minbase_apt_options=('Acquire::Check-Valid-Until "false"')
             fi
@@ -181,3 +186,16 @@ minbase_archive_has() {
     return $status
 }
 declare -A minbase_archive_read
+
+# minbase_codename SUITE: prints the code name of SUITE (a code name, or a
+# suite such as stable or testing) as the mirror's lists give it today.
+minbase_codename() {
+    local release=$minbase_cache/probe-codename.$$ name
+    minbase_find_mirror
+    /usr/lib/apt/apt-helper download-file "$minbase_mirror/dists/$1/InRelease" "$release" >/dev/null 2>&1 \
+        || fail "the mirror $minbase_mirror has no release $1"
+    name=$(sed -n 's/^Codename: //p' "$release")
+    rm -f "$release"
+    [ -n "$name" ] || fail "the mirror's $1 names no code name"
+    echo "$name"
+}
