@@ -23,6 +23,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 namespace ubex_tool {
 
 namespace {
@@ -165,6 +167,15 @@ MainWindow::MainWindow(const QString &systemRoot, QWidget *parent)
     outer->addStretch(0);
 
     mainWidget()->setLayout(outer);
+
+    // The P2P buttons exist before the place row's, and the focus chain
+    // follows creation: left alone, Tab would visit the P2P row first.
+    // Tab follows the eye instead: the title bar, then the rows from the top.
+    QWidget *const chain[] = {minimumButton(), maximumButton(), closeButton(),
+                              domainButton,    waigaoqiaoButton, jiadingButton,
+                              m_p2pOnRadioButton, m_p2pOffRadioButton};
+    for (std::size_t i = 1; i < std::size(chain); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
 }
 
 MainWindow::~MainWindow() = default;

@@ -138,22 +138,47 @@ void AccessibilityTest::screenReaderPressesARadioButton()
 
 void AccessibilityTest::tabReachesGroupsAndClose_data()
 {
+    QTest::addColumn<int>("place");
+    QTest::addColumn<bool>("p2p");
     QTest::addColumn<int>("key");
-    QTest::newRow("Tab") << int(Qt::Key_Tab);
-    QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab);
+    QTest::addColumn<QStringList>("stops"); // from the minimise button, once round
+
+    // The order the eye reads: the title bar's buttons from left to right,
+    // then the place row, then the P2P row below it; one stop per group,
+    // on its checked choice. Shift+Tab is the same round backwards.
+    QTest::newRow("Tab") << 0 << false << int(Qt::Key_Tab)
+                         << QStringList{QStringLiteral("close"), QStringLiteral("域名"), QStringLiteral("关"),
+                                        QStringLiteral("minimise")};
+    QTest::newRow("Shift+Tab") << 0 << false << int(Qt::Key_Backtab)
+                               << QStringList{QStringLiteral("关"), QStringLiteral("域名"), QStringLiteral("close"),
+                                              QStringLiteral("minimise")};
+    // Choices inside their rows: the stop is the checked one, not the first.
+    QTest::newRow("Tab, 外高桥 and 开") << 1 << true << int(Qt::Key_Tab)
+                                     << QStringList{QStringLiteral("close"), QStringLiteral("外高桥"),
+                                                    QStringLiteral("开"), QStringLiteral("minimise")};
+    QTest::newRow("Shift+Tab, 嘉定 and 开") << 2 << true << int(Qt::Key_Backtab)
+                                         << QStringList{QStringLiteral("开"), QStringLiteral("嘉定"),
+                                                        QStringLiteral("close"), QStringLiteral("minimise")};
 }
 
 void AccessibilityTest::tabReachesGroupsAndClose()
 {
+    QFETCH(int, place);
+    QFETCH(bool, p2p);
     QFETCH(int, key);
-    ToolWindow w(0, false);
+    QFETCH(QStringList, stops);
+
+    ToolWindow w(place, p2p);
     w.window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+    w.window->minimumButton()->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.window->minimumButton()));
 
-    QSet<QString> reached;
-    QWidget *start = QApplication::focusWidget();
-    for (int i = 0; i < 20; ++i) {
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w.window.get(), Qt::Key(key));
+    // Once round, and as many presses again: a second round must repeat the
+    // first, so nothing is left out of it or visited twice.
+    QStringList reached;
+    for (int i = 0; i < 2 * stops.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
         QWidget *focus = QApplication::focusWidget();
         QVERIFY(focus);
         if (auto *radio = qobject_cast<QRadioButton *>(focus))
@@ -162,16 +187,10 @@ void AccessibilityTest::tabReachesGroupsAndClose()
             reached << QStringLiteral("close");
         else if (focus == w.window->minimumButton())
             reached << QStringLiteral("minimise");
-        if (focus == start)
-            break;
+        else
+            reached << QString::fromLatin1(focus->metaObject()->className());
     }
-    // One stop per group, on the checked choice, and the title bar's buttons.
-    QVERIFY2(reached.contains(QStringLiteral("域名")), qPrintable(QStringList(reached.values()).join(QLatin1Char(','))));
-    QVERIFY(reached.contains(QStringLiteral("关")));
-    QVERIFY(!reached.contains(QStringLiteral("开")));
-    QVERIFY(!reached.contains(QStringLiteral("外高桥")));
-    QVERIFY(reached.contains(QStringLiteral("close")));
-    QVERIFY(reached.contains(QStringLiteral("minimise")));
+    QCOMPARE(reached, stops + stops);
 }
 
 void AccessibilityTest::arrowKeysMoveAndSwitch_data()
