@@ -172,7 +172,7 @@ MainWindow::MainWindow(const QString &systemRoot, QWidget *parent)
     // follows creation: left alone, Tab would visit the P2P row first.
     // Tab follows the eye instead: the title bar, then the rows from the top.
     QWidget *const chain[] = {minimumButton(), maximumButton(), closeButton(),
-                              domainButton,    waigaoqiaoButton, jiadingButton,
+                              domainButton, waigaoqiaoButton, jiadingButton,
                               m_p2pOnRadioButton, m_p2pOffRadioButton};
     for (std::size_t i = 1; i < std::size(chain); ++i)
         setTabOrder(chain[i - 1], chain[i]);

@@ -45,6 +45,7 @@ private Q_SLOTS:
     void initTestCase();
     void namesAndRoles();
     void titleBarButtonsSayWhatTheyDo();
+    void screenReaderPressesARadioButton_data();
     void screenReaderPressesARadioButton();
     void tabReachesGroupsAndClose_data();
     void tabReachesGroupsAndClose();
@@ -117,22 +118,34 @@ void AccessibilityTest::titleBarButtonsSayWhatTheyDo()
              QStringLiteral("Close"));
 }
 
+void AccessibilityTest::screenReaderPressesARadioButton_data()
+{
+    QTest::addColumn<QString>("action");
+    // A radio button offers to toggle and to press, as screen readers name
+    // it; either one chooses it.
+    QTest::newRow("toggle") << QAccessibleActionInterface::toggleAction();
+    QTest::newRow("press") << QAccessibleActionInterface::pressAction();
+}
+
 void AccessibilityTest::screenReaderPressesARadioButton()
 {
+    QFETCH(QString, action);
+
     StandInPeers peers;
     QVERIFY(peers.start());
     ToolWindow w(0, false);
     QAccessibleInterface *jiading = QAccessible::queryAccessibleInterface(w.button(QStringLiteral("嘉定")));
     QAccessibleActionInterface *actions = jiading->actionInterface();
     QVERIFY(actions);
-    // A radio button offers to toggle, as a screen reader names it; doing
-    // so is a click, with its request, not a silent change of the check.
-    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    QVERIFY(actions->actionNames().contains(action));
 
-    // The click's call blocks: it has been answered when the action returns.
-    actions->doAction(QAccessibleActionInterface::toggleAction());
+    // Doing it is a click, with its request, not a silent change of the
+    // check. The click's call blocks: it has been answered when the action
+    // returns.
+    actions->doAction(action);
     QCOMPARE(describe(peers.calls()), QStringList{QStringLiteral("ChangePlace(i: 2)")});
     QVERIFY(jiading->state().checked);
+    QVERIFY(!QAccessible::queryAccessibleInterface(w.button(QStringLiteral("域名")))->state().checked);
     QCOMPARE(w.boxes().size(), 0);
 }
 
