@@ -88,7 +88,7 @@ dsc=("$work"/*.dsc)
 # as the caller: root in a user namespace can neither set a file immutable
 # nor be kept out of a folder, which a test needs of root or of a user.
 export SBUILD_CONFIG=$work/sbuildrc
-printf '%s\n' "\$build_user = 'sbuild';" "1;" >"$SBUILD_CONFIG"
+echo "\$build_user = 'sbuild';" >"$SBUILD_CONFIG"
 # The release is the chroot's; the distribution that the .changes names
 # stays the changelog's, as in an upload.
 distribution=$(dpkg-parsechangelog -l "$work/src/debian/changelog" -S Distribution)
@@ -97,17 +97,45 @@ build=(sbuild --chroot-mode=unshare --chroot="$minbase_tarball" --dist="$distrib
 [ -n "$profiles" ] && build+=(--profiles="$profiles")
 if [ $checks = yes ]; then
     # The source package too, so that lintian judges it with the binaries.
-    # Its verdict is this script's: errors fail the build; warnings, notes,
-    # pedantic and overridden findings are printed for a person to judge
-    # (Debian 12's lintian fails on an overridden error when it shows it).
-    # The package follows the newest policy, and says so in its
-    # Standards-Version; an older release's lintian does not know that
-    # version yet, and says only that.
-    lintian_opts="--fail-on=none --display-info --pedantic --show-overrides --suppress-tags=newer-standards-version"
-    build+=(--source --run-lintian --lintian-opts="$lintian_opts")
+    # Its verdict is this script's: whatever it reports but the overrides,
+    # each with its reason in the package, fails the build (Debian 12's
+    # lintian fails on an overridden error when it shows it, hence
+    # --fail-on=none and the check below).
+    # Where the releases' lintians disagree, the package is made for the
+    # oldest release, and the tags that newer lintians give it for that are
+    # suppressed here (an override would be unused, and so reported, where
+    # the tag is not given, and one of a tag that a lintian does not know
+    # yet is an error there):
+    #  - newer-standards-version: the package follows the newest policy,
+    #    which an older lintian does not know yet;
+    #  - package-uses-old-debhelper-compat-version: compat 13, the newest
+    #    that Debian 12's debhelper has (debian/control);
+    #  - redundant-priority-optional-field, redundant-rules-requires-root-no-field:
+    #    the defaults of newer dpkgs, which Debian 12's dpkg needs written
+    #    (debian/control);
+    #  - package-does-not-install-examples: examples/ is the widget gallery,
+    #    a program of this CMake tree that the tests build and take
+    #    screenshots of; it builds only inside the tree (its targets are the
+    #    tree's), so no package installs it. Debian 12's lintian says so,
+    #    newer ones call an override for it unused.
+    # lintian stops at a tag it does not know, so the release's own lintian
+    # is asked which of them it knows, in the chroot, where sbuild runs it.
+    suppressed=(newer-standards-version package-uses-old-debhelper-compat-version
+                redundant-priority-optional-field redundant-rules-requires-root-no-field
+                package-does-not-install-examples)
+    # shellcheck disable=SC2016  # the chroot's shell expands these
+    lintian_sh='known=""; for tag in '"${suppressed[*]}"'; do
+                    lintian-explain-tags "$tag" >/dev/null 2>&1 && known=$known${known:+,}$tag
+                done
+                exec lintian --fail-on=none --display-info --pedantic --show-overrides \
+                    ${known:+--suppress-tags=$known} "$@"'
+    # (sbuild runs $lintian with its options and the files to check.)
+    printf '%s\n' "\$lintian = 'sh';" "\$lintian_opts = ['-c', q~$lintian_sh~, 'lintian'];" >>"$SBUILD_CONFIG"
+    build+=(--source --run-lintian)
 else
     build+=(--no-run-lintian)
 fi
+echo "1;" >>"$SBUILD_CONFIG"
 echo "== ${build[*]} ${dsc[0]##*/}"
 SECONDS=0
 status=0
@@ -123,7 +151,7 @@ stamp "${suite}: sbuild took ${SECONDS}s (status $status)"
 if [ $checks = yes ]; then
     report=$(sed -n '/^Running lintian\.\.\./,/Lintian run /p' "$out/build.log")
     [ -n "$report" ] || fail "lintian did not run"
-    ! grep -q '^E: ' <<<"$report" || fail "lintian reports errors"
+    ! grep -q '^[EWIPX]: ' <<<"$report" || fail "lintian reports what no override explains (above)"
     # Every compile and link command of the log with the release's
     # hardening flags (hardening=+all), as Debian's build log checker sees
     # them.

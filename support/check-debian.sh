@@ -243,19 +243,28 @@ build_previous() {
 # Two testbeds side by side, each with the tests of one Qt (the tool is
 # built with the newest Qt): a testbed spends most of its time in apt and
 # dpkg installing its tests' dependencies, and the tests of one Qt share
-# most of theirs.
+# most of theirs. Where the release builds no Qt 6 flavour, the Qt 6 tests
+# are not run: their packages do not exist (autopkgtest's restriction that
+# skipped them as not installable is deprecated), and each test run has to
+# pass.
 autopkgtest_groups=("library-qt5 designer-plugin-qt5" "library-qt6 designer-plugin-qt6 tool")
 run_autopkgtest() {
-    local src=$out/autopkgtest-src status=0 name result expected debs i runs=() statuses=()
+    local src=$out/autopkgtest-src status=0 name result expected debs i group runs=() statuses=() groups=()
     rm -rf "$out"/autopkgtest-* "$out/autopkgtest-summary"
     committed_tree "$src"
     mapfile -t debs < <(installable "$out/packages")
     expected=$(sed -n -e 's/^Features: *test-name=//p' -e 's/^Tests: *//p' "$src/debian/tests/control" | sort)
     [ "$(printf '%s\n' "${autopkgtest_groups[@]}" | tr ' ' '\n' | sort)" = "$expected" ] \
         || { echo "the autopkgtest groups are not the tests of debian/tests/control" >&2; return 1; }
-    for i in "${!autopkgtest_groups[@]}"; do
+    for group in "${autopkgtest_groups[@]}"; do
+        [ $qt6 = yes ] || group=$(tr ' ' '\n' <<<"$group" | grep -v -- '-qt6$' | paste -s -d ' ')
+        [ -z "$group" ] || groups+=("$group")
+    done
+    [ $qt6 = yes ] || echo "autopkgtest: the Qt 6 tests are not run, as no Qt 6 packages are built"
+    expected=$(printf '%s\n' "${groups[@]}" | tr ' ' '\n' | sort)
+    for i in "${!groups[@]}"; do
         local names=()
-        for name in ${autopkgtest_groups[i]}; do
+        for name in ${groups[i]}; do
             names+=(--test-name "$name")
         done
         autopkgtest --apt-upgrade --no-built-binaries "${names[@]}" --output-dir "$out/autopkgtest-$i" \
@@ -267,25 +276,17 @@ run_autopkgtest() {
     for i in "${!runs[@]}"; do
         statuses[i]=0
         wait "${runs[i]}" || statuses[i]=$?
-        echo "== autopkgtest ${autopkgtest_groups[i]} (status ${statuses[i]}):"
+        echo "== autopkgtest ${groups[i]} (status ${statuses[i]}):"
         tail -n 40 "$out/autopkgtest-$i.log"
+        [ "${statuses[i]}" -eq 0 ] || status=1
     done
     cat "$out"/autopkgtest-summary-* >"$out/autopkgtest-summary" 2>/dev/null || true
     cat "$out/autopkgtest-summary"
-    # 0: all passed; 2: some were skipped, which only the Qt 6 ones may be,
-    # and only where the release builds no Qt 6 flavour.
-    for i in "${!statuses[@]}"; do
-        [ "${statuses[i]}" -eq 0 ] || [ "${statuses[i]}" -eq 2 ] || status=1
-    done
     [ $status -eq 0 ] || return 1
     [ "$(cut -d' ' -f1 "$out/autopkgtest-summary" | sort)" = "$expected" ] \
-        || { echo "autopkgtest did not report every test of debian/tests/control" >&2; return 1; }
+        || { echo "autopkgtest did not report every test it was given" >&2; return 1; }
     while read -r name result _; do
-        case $qt6:$name:$result in
-            *:PASS) ;;
-            no:*-qt6:SKIP) ;;
-            *) echo "$name: $result" >&2; return 1 ;;
-        esac
+        [ "$result" = PASS ] || { echo "$name: $result" >&2; return 1; }
     done <"$out/autopkgtest-summary"
 }
 
