@@ -15,7 +15,10 @@
  * to the file named by TOLVEX_STUB_RECORD.
  *
  * Built once with all three functions and once without each of them
- * (TOLVEX_STUB_WITHOUT_ADD, _READ, _UPDATE).
+ * (TOLVEX_STUB_WITHOUT_ADD, _READ, _UPDATE); and once with an update call
+ * that calls a function no library defines (TOLVEX_STUB_UNBOUND_UPDATE), as
+ * a library built against a newer framework than the one installed does:
+ * it serves as long as it is bound lazily and the update is not called.
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -102,12 +105,19 @@ EXPORT void *tolvex_netctl_pkg_read_node_with_uid(uint32_t uid, const char *pack
 }
 #endif
 
+#ifdef TOLVEX_STUB_UNBOUND_UPDATE
+void tolvex_stub_defined_nowhere(void);
+#endif
+
 #ifndef TOLVEX_STUB_WITHOUT_UPDATE
 EXPORT int32_t tolvex_netctl_pkg_update(uint32_t uid, const char *package, int32_t flag, void *reserved1,
                                         void *reserved2, int32_t value)
 {
     record("update %u %s %d %s %s %d", uid, package ? package : "(null)", flag, pointer_text(reserved1),
            pointer_text(reserved2), value);
+#ifdef TOLVEX_STUB_UNBOUND_UPDATE
+    tolvex_stub_defined_nowhere();
+#endif
     const char *after = getenv("TOLVEX_STUB_STATE_AFTER_UPDATE");
     if (after && *after)
         s_node.whitelist_state = atoi(after);

@@ -22,7 +22,8 @@ namespace {
 const QString StartMessage = QStringLiteral("开始执行联网控制加白");
 const QString NotFoundMessage = QStringLiteral("找不到动态库： libtolvex_extend.so");
 
-// The stand-in library, built with all three functions or without some.
+// The stand-in library, built with all three functions, without some, or
+// with an update that needs a symbol that no library defines.
 QString stubLibrary(const QString &variant)
 {
     if (variant == QLatin1String("full"))
@@ -33,6 +34,8 @@ QString stubLibrary(const QString &variant)
         return QStringLiteral(TOLVEX_STUB_ADDONLY);
     if (variant == QLatin1String("noupdate"))
         return QStringLiteral(TOLVEX_STUB_NOUPDATE);
+    if (variant == QLatin1String("unbound"))
+        return QStringLiteral(TOLVEX_STUB_UNBOUND);
     return QString();
 }
 
@@ -227,6 +230,14 @@ void NetworkControlWhitelistTest::outcomes_data()
     QTest::newRow("update fails, state read afterwards")
         << "full" << QByteArray("1") << QByteArray("2") << QByteArray("5") << QByteArray("7")
         << texts({"add", "read", "update"}) << QStringLiteral("添加网络控制白名单失败 7");
+    // A library whose update needs what this system lacks serves a path
+    // that never calls the update, as long as it is bound as it is used.
+    QTest::newRow("added by a library with an unbound update")
+        << "unbound" << QByteArray("0") << none << none << none << texts({"add"})
+        << QStringLiteral("添加网络控制白名单成功");
+    QTest::newRow("already whitelisted, by a library with an unbound update")
+        << "unbound" << QByteArray("3") << QByteArray("1") << none << none << texts({"add", "read"})
+        << QStringLiteral("网络控制白名单中已存在该节点");
     QTest::newRow("update fails, state -1 unchanged")
         << "full" << QByteArray("1") << QByteArray("-1") << QByteArray("-3") << none
         << texts({"add", "read", "update"}) << QStringLiteral("添加网络控制白名单失败 -1");
@@ -255,8 +266,8 @@ void NetworkControlWhitelistTest::outcomes()
 
     // First with a reference of the test's own: the call must give back
     // exactly the one it took, neither leaving the library loaded nor
-    // closing it twice.
-    void *own = dlopen(QFile::encodeName(path).constData(), RTLD_NOW);
+    // closing it twice. Bound lazily, as the call binds it.
+    void *own = dlopen(QFile::encodeName(path).constData(), RTLD_LAZY);
     QVERIFY2(own, dlerror());
     clearRecord();
     zunt::detail::addNetworkControlWhitelist(libraryRoot(), value);
