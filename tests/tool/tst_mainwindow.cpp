@@ -62,6 +62,13 @@ bool writeIconTheme(const QString &dir)
         && image(WarningIconColour).save(theme + QLatin1Char('/') + size + QStringLiteral("/status/dialog-warning.png"));
 }
 
+// The warning for a record file left out because it is larger than any
+// record is, with the limit spelled out: 1 MiB.
+QString leftOutLine(const QString &file, qint64 size)
+{
+    return QStringLiteral("warning %1 is left out: %2 bytes, over the limit of 1048576").arg(file).arg(size);
+}
+
 QColor centreColour(const QPixmap &pixmap)
 {
     const QImage image = pixmap.toImage();
@@ -377,8 +384,14 @@ void MainWindowTest::badFiles()
         QCOMPARE(checked(window), checkedPair(QStringLiteral("域名"), QStringLiteral("关")));
     }
 
-    QCOMPARE(m_log->lines(), (QStringList{QStringLiteral("debug 上次的场所配置： 0"),
-                                          QStringLiteral("debug 上次的P2P配置： false")}));
+    // Of all these, only a plain file too large to be a record is left out
+    // with a word: it may well be one that someone filled up.
+    QStringList lines{QStringLiteral("debug 上次的场所配置： 0"), QStringLiteral("debug 上次的P2P配置： false")};
+    if (kind == QLatin1String("huge")) {
+        lines.insert(1, leftOutLine(root.file(P2PConf), QFileInfo(root.file(P2PConf)).size()));
+        lines.insert(0, leftOutLine(root.file(PlaceConf), QFileInfo(root.file(PlaceConf)).size()));
+    }
+    QCOMPARE(m_log->lines(), lines);
     QCOMPARE(root.snapshot(), before);
 }
 
@@ -395,19 +408,31 @@ void MainWindowTest::sizeLimit_data()
     const QByteArray p2p("[P2PControl]\nEnable=true\n");
     const QString placeLine = QStringLiteral("debug 上次的场所配置： ");
     const QString p2pLine = QStringLiteral("debug 上次的P2P配置： ");
+    // A file left out for its size is named, with the limit, as it is read;
+    // "@FILE@" stands for the file below the test's root.
+    const QString leftOut = leftOutLine(QStringLiteral("@FILE@"), limit + 1);
 
     QTest::newRow("place file at the limit")
         << PlaceConf << place << limit << checkedPair(QStringLiteral("嘉定"), QStringLiteral("关"))
         << QStringList{placeLine + QLatin1Char('2'), p2pLine + QStringLiteral("false")};
     QTest::newRow("place file one byte over")
         << PlaceConf << place << limit + 1 << checkedPair(QStringLiteral("域名"), QStringLiteral("关"))
-        << QStringList{placeLine + QLatin1Char('0'), p2pLine + QStringLiteral("false")};
+        << QStringList{leftOut, placeLine + QLatin1Char('0'), p2pLine + QStringLiteral("false")};
     QTest::newRow("P2P file at the limit")
         << P2PConf << p2p << limit << checkedPair(QStringLiteral("域名"), QStringLiteral("开"))
         << QStringList{placeLine + QLatin1Char('0'), p2pLine + QStringLiteral("true")};
     QTest::newRow("P2P file one byte over")
         << P2PConf << p2p << limit + 1 << checkedPair(QStringLiteral("域名"), QStringLiteral("关"))
-        << QStringList{placeLine + QLatin1Char('0'), p2pLine + QStringLiteral("false")};
+        << QStringList{placeLine + QLatin1Char('0'), leftOut, p2pLine + QStringLiteral("false")};
+    // The case as it was met: a valid record of 2 MiB with the key in its
+    // first group shows the defaults, and says why.
+    QByteArray filledUp = place;
+    for (int i = 0; filledUp.size() < 2 * 1024 * 1024 - 64; ++i)
+        filledUp += "[Group " + QByteArray::number(i) + "]\nkey=" + QByteArray(40, 'v') + '\n';
+    QTest::newRow("valid 2 MiB place file")
+        << PlaceConf << filledUp << qint64(2 * 1024 * 1024) << checkedPair(QStringLiteral("域名"), QStringLiteral("关"))
+        << QStringList{leftOutLine(QStringLiteral("@FILE@"), 2 * 1024 * 1024), placeLine + QLatin1Char('0'),
+                       p2pLine + QStringLiteral("false")};
 }
 
 void MainWindowTest::sizeLimit()
@@ -430,6 +455,7 @@ void MainWindowTest::sizeLimit()
     MainWindow window(root.path(), nullptr);
 
     QCOMPARE(checked(window), checkedAfter);
+    lines.replaceInStrings(QStringLiteral("@FILE@"), root.file(conf));
     QCOMPARE(m_log->lines(), lines);
 }
 
