@@ -21,6 +21,7 @@
 #include <xcb/xcb.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -79,7 +80,7 @@ struct FreeReply
     void operator()(void *reply) const { std::free(reply); }
 };
 
-enum Atom { NetStartupId, Utf8String, NetActiveWindow, NetStartupInfoBegin, NetStartupInfo, AtomCount };
+enum Atom : std::uint8_t { NetStartupId, Utf8String, NetActiveWindow, NetStartupInfoBegin, NetStartupInfo, AtomCount };
 
 bool internAtoms(xcb_connection_t *connection, std::array<xcb_atom_t, AtomCount> *atoms)
 {

@@ -9,6 +9,9 @@
 namespace ubex_tool {
 
 /** The places the host manager can switch to; the values are what the files and the service use. */
+// Not a byte: a recorded value is read as an int and cast to a Place as it
+// stands, and a narrower type would wrap 258 round to Jiading.
+// NOLINTNEXTLINE(performance-enum-size)
 enum class Place { Domain = 0, Waigaoqiao = 1, Jiading = 2 };
 
 /**

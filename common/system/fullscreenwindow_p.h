@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <cstdint>
+
 namespace zunt::detail {
 
 // How long each xprop run may take before it is given up and killed.
@@ -19,7 +21,7 @@ inline constexpr int MaxXpropOutput = 8 * 1024 * 1024;
 // "#", split at commas, as they stand (empty parts included).
 struct ClientList
 {
-    enum Status { Ok, NoHash, NothingAfterHash };
+    enum Status : std::uint8_t { Ok, NoHash, NothingAfterHash };
     Status status = Ok;
     QStringList windows;
 };

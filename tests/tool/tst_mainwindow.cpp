@@ -244,6 +244,9 @@ void MainWindowTest::placeState_data()
     QTest::newRow("2") << QByteArray("[Change Place]\nstate=2\n") << QStringLiteral("嘉定") << QStringLiteral("2");
     QTest::newRow("3") << QByteArray("[Change Place]\nstate=3\n") << QStringLiteral("域名") << QStringLiteral("3");
     QTest::newRow("-1") << QByteArray("[Change Place]\nstate=-1\n") << QStringLiteral("域名") << QStringLiteral("-1");
+    // Past a byte: the low byte of 258 is a place, the value is none.
+    QTest::newRow("258") << QByteArray("[Change Place]\nstate=258\n") << QStringLiteral("域名")
+                         << QStringLiteral("258");
     QTest::newRow("word") << QByteArray("[Change Place]\nstate=jiading\n") << QStringLiteral("域名")
                           << QStringLiteral("0");
     QTest::newRow("number and word") << QByteArray("[Change Place]\nstate=2x\n") << QStringLiteral("域名")
