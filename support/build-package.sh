@@ -149,7 +149,8 @@ stamp "${suite}: sbuild took ${SECONDS}s (status $status)"
 [ $status -eq 0 ] || fail "the package build failed"
 
 if [ $checks = yes ]; then
-    report=$(sed -n '/^Running lintian\.\.\./,/Lintian run /p' "$out/build.log")
+    # (Without sbuild's own last line, "I: Lintian run was successful.")
+    report=$(sed -n '/^Running lintian\.\.\./,/Lintian run /p' "$out/build.log" | grep -v '^I: Lintian run ')
     [ -n "$report" ] || fail "lintian did not run"
     ! grep -q '^[EWIPX]: ' <<<"$report" || fail "lintian reports what no override explains (above)"
     # Every compile and link command of the log with the release's
