@@ -88,18 +88,94 @@ QList<QByteArray> namesInOrder(const QByteArray &dirPath)
     return names;
 }
 
-#if QT_VERSION_MAJOR >= 6
-// What a directory walk with Qt 6's QDir never sees below @p dirPath: Qt 6
-// stops listing a directory at the first name, in readdir order, that does
-// not decode, so that entry and every one after it are left out, with all
-// below them. Paths as treeOf gives them, below @p relative.
-void unlistedByQt6(const QByteArray &dirPath, const QByteArray &relative, QStringList *entries)
+bool decodes(const QByteArray &name)
+{
+    return QFile::encodeName(QFile::decodeName(name)) == name;
+}
+
+// How QDir lists a directory that holds a name it cannot decode. Qt always
+// leaves such a name out; some Qt 6 builds also stop listing the directory
+// there, leaving out every name after it in readdir order.
+enum class UndecodableListing { Unknown, NameLeftOut, ListingEnds };
+
+// The names QDir lists of @p names (in readdir order) when it lists
+// undecodable ones as @p listing says.
+QList<QByteArray> listedOf(const QList<QByteArray> &names, UndecodableListing listing)
+{
+    QList<QByteArray> listed;
+    for (const QByteArray &name : names) {
+        if (!decodes(name)) {
+            if (listing == UndecodableListing::ListingEnds)
+                break;
+            continue;
+        }
+        listed << name;
+    }
+    return listed;
+}
+
+// What this build's QDir does, asked of a directory of its own: pairs of
+// names, one that decodes and one that does not, made until readdir gives
+// one that decodes after one that does not, so that the two ways differ.
+// Unknown when QDir lists them neither way (or readdir never gives such an
+// order).
+UndecodableListing undecodableListing()
+{
+    QTemporaryDir probe;
+    if (!probe.isValid())
+        return UndecodableListing::Unknown;
+    const QByteArray dir = QFile::encodeName(probe.path());
+    QList<QByteArray> made;
+    const auto removeMade = qScopeGuard([&] {
+        for (const QByteArray &name : std::as_const(made))
+            ::unlink(QByteArray(dir + '/' + name).constData());
+    });
+    for (int i = 0; i < 64; ++i) {
+        // Each round a name that decodes, then one that does not: file
+        // systems that list the newest first give the order in one round.
+        const QByteArray number = QByteArray::number(i);
+        for (const QByteArray &name : {QByteArray("name-" + number), QByteArray("name-\xff" + number)}) {
+            const QByteArray path = dir + '/' + name;
+            const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (fd < 0)
+                return UndecodableListing::Unknown;
+            ::close(fd);
+            made << name;
+        }
+        const QList<QByteArray> names = namesInOrder(dir);
+        const QList<QByteArray> leftOut = listedOf(names, UndecodableListing::NameLeftOut);
+        const QList<QByteArray> ended = listedOf(names, UndecodableListing::ListingEnds);
+        if (leftOut == ended)
+            continue;
+        // Compared as sets: QDir's listing order is its own business.
+        const auto sorted = [](QList<QByteArray> list) {
+            std::sort(list.begin(), list.end());
+            return list;
+        };
+        QList<QByteArray> listed;
+        for (const QString &name : QDir(probe.path()).entryList(QDir::Files, QDir::Unsorted))
+            listed << QFile::encodeName(name);
+        listed = sorted(listed);
+        if (listed == sorted(leftOut))
+            return UndecodableListing::NameLeftOut;
+        if (listed == sorted(ended))
+            return UndecodableListing::ListingEnds;
+        return UndecodableListing::Unknown;
+    }
+    return UndecodableListing::Unknown;
+}
+
+// What a directory walk with QDir never sees below @p dirPath when QDir
+// ends a listing at the first name, in readdir order, that does not decode:
+// that entry and every one after it, with all below them. Paths as treeOf
+// gives them, below @p relative.
+void unlistedAfterUndecodable(const QByteArray &dirPath, const QByteArray &relative, QStringList *entries)
 {
     bool cut = false;
     for (const QByteArray &name : namesInOrder(dirPath)) {
         const QByteArray path = dirPath + '/' + name;
         const QByteArray below = relative + '/' + name;
-        cut = cut || QFile::encodeName(QFile::decodeName(name)) != name;
+        cut = cut || !decodes(name);
         struct stat status;
         const bool isDir = ::lstat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode);
         if (cut) {
@@ -107,11 +183,10 @@ void unlistedByQt6(const QByteArray &dirPath, const QByteArray &relative, QStrin
             if (isDir)
                 collectTree(path, below, entries);
         } else if (isDir && !name.startsWith('.')) {
-            unlistedByQt6(path, below, entries);
+            unlistedAfterUndecodable(path, below, entries);
         }
     }
 }
-#endif
 
 QStringList texts(std::initializer_list<const char *> items)
 {
@@ -485,18 +560,19 @@ void UtilsTest::directorySize()
 }
 
 // The sizes are powers of ten, so that the sum tells which files counted.
-// A name that does not decode is not listed, so its file never counts. Qt
-// 6's QDir stops listing a directory at the first such name (in readdir
-// order), so with Qt 6 the files after it do not count either.
+// A name that does not decode is not listed, so its file never counts; nor
+// do the files after it (in readdir order) where QDir ends its listing there.
 void UtilsTest::directorySizeLeavesOutUndecodableNames()
 {
+    const UndecodableListing listing = undecodableListing();
+    QVERIFY2(listing != UndecodableListing::Unknown, "QDir lists undecodable names neither way");
     QTemporaryDir root;
     QVERIFY(root.isValid());
     const QByteArray dir = QFile::encodeName(root.path());
     const QHash<QByteArray, qint64> sizes{{"a", 1},    {"b", 10},     {"name-\xff", 100}, {"c", 1000},
                                           {"d", 10000}, {"name-\xc3\x28", 100000}, {"e", 1000000}};
     for (const QByteArray &name : {QByteArray("name-\xff"), QByteArray("name-\xc3\x28")})
-        QVERIFY2(QFile::encodeName(QFile::decodeName(name)) != name, "the locale decodes any byte");
+        QVERIFY2(!decodes(name), "the locale decodes any byte");
     // QTemporaryDir's removal would leave the names it cannot decode behind.
     const auto removeFiles = qScopeGuard([&] {
         for (auto it = sizes.cbegin(); it != sizes.cend(); ++it)
@@ -512,13 +588,8 @@ void UtilsTest::directorySizeLeavesOutUndecodableNames()
     }
 
     qint64 counted = 0;
-    bool listingEnded = false;
-    for (const QByteArray &name : namesInOrder(dir)) {
-        const bool decodes = QFile::encodeName(QFile::decodeName(name)) == name;
-        listingEnded = listingEnded || (QT_VERSION_MAJOR >= 6 && !decodes);
-        if (decodes && !listingEnded)
-            counted += sizes.value(name);
-    }
+    for (const QByteArray &name : listedOf(namesInOrder(dir), listing))
+        counted += sizes.value(name);
     QCOMPARE(ubex_tool::directorySize(QDir(root.path())), counted);
 }
 
@@ -631,19 +702,24 @@ void UtilsTest::removeDirectory()
     QFETCH(QStringList, remains);
     QFETCH(QStringList, log);
 
-    // The plain Qt walk first: the row is what it does with Qt 5.
+    // The plain Qt walk first: the row is what it does where QDir leaves out
+    // only the names it cannot decode.
+    const UndecodableListing listing = undecodableListing();
+    QVERIFY2(listing != UndecodableListing::Unknown, "QDir lists undecodable names neither way");
     Fixture qtFixture;
     QString error = qtFixture.build(layout, asNobody);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QStringList qtRemains = remains;
-#if QT_VERSION_MAJOR >= 6
-    // With Qt 6 the plain walk also leaves whatever its listing never got
-    // to, from the first undecodable name of a directory on; the tool's
-    // walk still reads every name and leaves out only those, as with Qt 5.
-    unlistedByQt6(QFile::encodeName(qtFixture.filePath(path)), '/' + QFile::encodeName(path), &qtRemains);
-    qtRemains.removeDuplicates();
-    qtRemains.sort();
-#endif
+    if (listing == UndecodableListing::ListingEnds) {
+        // Where QDir ends a listing there, the plain walk also leaves
+        // whatever its listing never got to, from the first undecodable name
+        // of a directory on; the tool's walk still reads every name and
+        // leaves out only those.
+        unlistedAfterUndecodable(QFile::encodeName(qtFixture.filePath(path)), '/' + QFile::encodeName(path),
+                                 &qtRemains);
+        qtRemains.removeDuplicates();
+        qtRemains.sort();
+    }
     const QStringList qtLog = removeAndLog(Walk::Qt, qtFixture.filePath(path), asNobody, &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     qtFixture.restoreAccess();
