@@ -62,18 +62,50 @@ QRgb centre(const QPixmap &pixmap)
     return image.pixel(image.width() / 2, image.height() / 2);
 }
 
-// An icon theme of one icon in one colour.
-void writeTheme(const QString &root, const QString &name, Qt::GlobalColor colour)
+// An icon theme of one icon in one colour; false if it could not be written.
+bool writeTheme(const QString &root, const QString &name, Qt::GlobalColor colour)
 {
     QDir dir(root);
-    dir.mkpath(name + QLatin1String("/24x24/apps"));
+    if (!dir.mkpath(name + QLatin1String("/24x24/apps")))
+        return false;
     QFile index(dir.filePath(name + QLatin1String("/index.theme")));
-    index.open(QIODevice::WriteOnly);
-    index.write("[Icon Theme]\nName=" + name.toUtf8()
-                + "\nDirectories=24x24/apps\n\n[24x24/apps]\nSize=24\nType=Fixed\nContext=Applications\n");
+    const QByteArray text = "[Icon Theme]\nName=" + name.toUtf8()
+        + "\nDirectories=24x24/apps\n\n[24x24/apps]\nSize=24\nType=Fixed\nContext=Applications\n";
+    if (!index.open(QIODevice::WriteOnly) || index.write(text) != text.size())
+        return false;
     QImage image(24, 24, QImage::Format_ARGB32);
     image.fill(colour);
-    image.save(dir.filePath(name + QLatin1String("/24x24/apps/pova-probe-icon.png")));
+    return image.save(dir.filePath(name + QLatin1String("/24x24/apps/pova-probe-icon.png")));
+}
+
+// Where this platform puts a window of @p flags back when it is restored
+// after being maximised, as a plain widget shows it: its size back as well
+// as its place, or only its place, with the maximised size kept (as Qt 6's
+// offscreen platform long did). The dialog asks for no more than the
+// platform's restore, so it must land where the platform's restore puts it.
+enum class Restore { Unknown, Geometry, PlaceOnly };
+Restore platformRestore(Qt::WindowFlags flags)
+{
+    QWidget plain(nullptr, flags);
+    plain.resize(400, 300);
+    plain.show();
+    if (!QTest::qWaitForWindowExposed(&plain))
+        return Restore::Unknown;
+    const QRect normal = plain.geometry();
+    plain.showMaximized();
+    if (!QTest::qWaitFor([&] { return plain.isMaximized() && plain.geometry() != normal; }))
+        return Restore::Unknown;
+    const QRect maximized = plain.geometry();
+    plain.showNormal();
+    // The platform's window takes its geometry as the state changes; the
+    // widget hears of it a moment later.
+    if (!QTest::qWaitFor([&] { return !plain.isMaximized() && plain.geometry() == plain.windowHandle()->geometry(); }))
+        return Restore::Unknown;
+    if (plain.geometry() == normal)
+        return Restore::Geometry;
+    if (plain.geometry() == QRect(normal.topLeft(), maximized.size()))
+        return Restore::PlaceOnly;
+    return Restore::Unknown;
 }
 
 } // namespace
@@ -108,8 +140,8 @@ private:
 void KDialogTest::initTestCase()
 {
     QVERIFY(m_themes.isValid());
-    writeTheme(m_themes.path(), QStringLiteral("pova-red"), Qt::red);
-    writeTheme(m_themes.path(), QStringLiteral("pova-green"), Qt::green);
+    QVERIFY(writeTheme(m_themes.path(), QStringLiteral("pova-red"), Qt::red));
+    QVERIFY(writeTheme(m_themes.path(), QStringLiteral("pova-green"), Qt::green));
     QIcon::setThemeSearchPaths({m_themes.path()});
 }
 
@@ -180,6 +212,8 @@ void KDialogTest::titleButtonsAreNamed()
 void KDialogTest::titleButtonsChangeWindowState()
 {
     pova::KDialog dialog;
+    const Restore restore = platformRestore(dialog.windowFlags());
+    QVERIFY2(restore != Restore::Unknown, "the platform restores a plain window neither way");
     dialog.resize(400, 300);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -191,17 +225,12 @@ void KDialogTest::titleButtonsChangeWindowState()
     const QRect maximized = dialog.geometry();
     QCOMPARE(accessibleName(dialog.maximumButton()), QStringLiteral("Restore"));
 
+    // Back where the platform puts a restored window; with a window manager
+    // the size comes back too (the X11 test).
     QTest::mouseClick(dialog.maximumButton(), Qt::LeftButton);
     QTRY_VERIFY(!dialog.isMaximized());
-#if QT_VERSION_MAJOR >= 6
-    // Qt 6's offscreen platform puts a restored window back in its place but
-    // keeps the maximised size; with a window manager the size comes back
-    // too (the X11 test).
-    QTRY_COMPARE(dialog.geometry(), QRect(normal.topLeft(), maximized.size()));
-#else
-    Q_UNUSED(maximized)
-    QTRY_COMPARE(dialog.geometry(), normal);
-#endif
+    QTRY_COMPARE(dialog.geometry(),
+                 restore == Restore::Geometry ? normal : QRect(normal.topLeft(), maximized.size()));
     QCOMPARE(accessibleName(dialog.maximumButton()), QStringLiteral("Maximize"));
 
     // A double click on the bar is the same as the button.
