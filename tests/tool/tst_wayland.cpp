@@ -12,6 +12,7 @@
 
 #include <activationlauncher.h>
 
+#include <QProcess>
 #include <QtTest>
 
 using namespace toollog;
@@ -39,6 +40,25 @@ bool maps(qint64 pid, const QByteArray &part)
 {
     QFile file(QStringLiteral("/proc/%1/maps").arg(pid));
     return file.open(QIODevice::ReadOnly) && file.readAll().contains(part);
+}
+
+// What the EGL driver says on standard error, in @p env, as a bare client
+// opens its display on the compositor (eglprobe): lines that are the
+// driver's on this machine, printed by any client that loads EGL, and none
+// of the tool's. Empty, with @p error set, if the probe could not open it.
+QStringList eglDriverLines(const QProcessEnvironment &env, QString *error)
+{
+    QProcess probe;
+    probe.setProcessEnvironment(env);
+    probe.start(QStringLiteral(UBEX_EGLPROBE_PATH), QStringList());
+    if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0) {
+        *error = QStringLiteral("eglprobe failed (%1): %2")
+                     .arg(probe.exitCode())
+                     .arg(QString::fromLocal8Bit(probe.readAllStandardError()));
+        return {};
+    }
+    const QString said = QString::fromUtf8(probe.readAllStandardError());
+    return said.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 // The tool in a runtime directory of its own, started and shown: its
@@ -123,8 +143,18 @@ void WaylandTest::showsAtItsSizeWithItsTitle()
     QCOMPARE(rect(window).size(), QSize(380, 200));
     // Placed by the compositor, wholly on its 1280x800 output.
     QVERIFY2(QRect(0, 0, 1280, 800).contains(rect(window)), qPrintable(QString::number(rect(window).x())));
-    // Said nothing but its start-up: no warning from the platform.
-    QCOMPARE(tool.run().lines(), qtStartLines() + windowLines());
+    // Said nothing but its start-up: no warning from the platform. What the
+    // EGL driver says by itself on this machine (Mesa without a GPU, say)
+    // comes along with EGL, and is not the tool's.
+    QStringList said = tool.run().lines();
+    if (glLoaded) {
+        QString error;
+        const QStringList driverLines = eglDriverLines(tool.process().processEnvironment(), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        for (const QString &line : driverLines)
+            QVERIFY2(said.removeOne(line), qPrintable(QStringLiteral("not said by the tool: ") + line));
+    }
+    QCOMPARE(said, qtStartLines() + windowLines());
     QCOMPARE(maps(tool.pid(), "libqt-plugin-wayland-egl"), glLoaded);
     QCOMPARE(maps(tool.pid(), "libEGL_mesa"), glLoaded);
 }
