@@ -121,6 +121,14 @@ public:
         m_system.record(toollog::DefaultPlace, toollog::DefaultP2P);
     }
 
+    // Leaves @p name out of the tool's environment; before start().
+    void unsetEnvironment(const QString &name)
+    {
+        QProcessEnvironment env = process().processEnvironment();
+        env.remove(name);
+        process().setProcessEnvironment(env);
+    }
+
     // What the tool finds at its fixed paths once started; written before start().
     const toolwindow::SystemRoot &system() const { return m_system; }
 

@@ -8,6 +8,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace toollog;
@@ -26,7 +29,42 @@ private Q_SLOTS:
     void catalogues_data();
     void catalogues();
     void startsWithoutDesktopSchema();
+    void noDisplayToOpen_data();
+    void noDisplayToOpen();
 };
+
+namespace {
+
+// An X display that no server holds: neither its socket nor its lock is
+// there (a server makes both).
+QString unheldDisplay()
+{
+    for (int n = 4711; n < 5711; ++n) {
+        if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))
+            && !QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+            return QStringLiteral(":%1").arg(n);
+    }
+    return QString();
+}
+
+// A socket file at @p path that nobody listens on, as a compositor that
+// died leaves behind.
+bool leaveDeadSocket(const QString &path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (std::size_t(name.size()) >= sizeof address.sun_path)
+        return false;
+    memcpy(address.sun_path, name.constData(), std::size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return bound;
+}
+
+} // namespace
 
 void StartupTest::readsRecordsAtTheirSystemPaths_data()
 {
@@ -240,6 +278,68 @@ void StartupTest::startsWithoutDesktopSchema()
     QTRY_VERIFY2(run.isIdle(), qPrintable(run.log()));
     // Not a line more than with the schema: not even GLib complains.
     QCOMPARE(run.lines(), qtStartLines() + windowLines());
+}
+
+void StartupTest::noDisplayToOpen_data()
+{
+    QTest::addColumn<bool>("x11");
+    QTest::addColumn<QString>("wayland"); // WAYLAND_DISPLAY, in the runtime directory; empty: unset
+    QTest::addColumn<bool>("deadSocket");
+    QTest::addColumn<QString>("line"); // "@X@" stands for the X display
+
+    QTest::newRow("DISPLAY names no server") << true << QString() << false
+                                            << QStringLiteral("critical Cannot open the display @X@");
+    QTest::newRow("nor WAYLAND_DISPLAY a compositor")
+        << true << QStringLiteral("wayland-ubex") << false
+        << QStringLiteral("critical Cannot open the display @X@, nor the Wayland display wayland-ubex");
+    // A socket is not a compositor: only one that answers is.
+    QTest::newRow("a compositor's socket left behind")
+        << true << QStringLiteral("wayland-ubex") << true
+        << QStringLiteral("critical Cannot open the display @X@, nor the Wayland display wayland-ubex");
+    QTest::newRow("Wayland's default socket left behind")
+        << false << QString() << true
+        << QStringLiteral("critical Cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+}
+
+// Without a display to open Qt aborts the process, and tells the user to
+// reinstall the program. The tool says which display it could not open
+// instead, in one line, and ends as it always does.
+void StartupTest::noDisplayToOpen()
+{
+    QFETCH(bool, x11);
+    QFETCH(QString, wayland);
+    QFETCH(bool, deadSocket);
+    QFETCH(QString, line);
+
+    testsupport::RuntimeDir runtime;
+    QVERIFY(runtime.isValid());
+    const QString display = unheldDisplay();
+    QVERIFY(!display.isEmpty());
+    if (deadSocket) {
+        const QString name = wayland.isEmpty() ? QStringLiteral("wayland-0") : wayland;
+        QVERIFY(leaveDeadSocket(runtime.qPath() + QLatin1Char('/') + name));
+    }
+
+    QProcessEnvironment env;
+    if (x11)
+        env.insert(QStringLiteral("DISPLAY"), display);
+    if (!wayland.isEmpty())
+        env.insert(QStringLiteral("WAYLAND_DISPLAY"), wayland);
+    ToolRun run(runtime, env);
+    if (!x11)
+        run.unsetEnvironment(QStringLiteral("DISPLAY"));
+    if (wayland.isEmpty())
+        run.unsetEnvironment(QStringLiteral("WAYLAND_DISPLAY"));
+    // The platform left to Qt, as a user starts the tool.
+    run.unsetEnvironment(QStringLiteral("QT_QPA_PLATFORM"));
+    run.unsetEnvironment(QStringLiteral("WAYLAND_SOCKET"));
+    run.start();
+
+    QVERIFY2(run.process().waitForFinished(10000), qPrintable(run.log()));
+    QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.process().exitCode(), 0);
+    QCOMPARE(run.lines(), QStringList{QString(line).replace(QStringLiteral("@X@"), display)});
+    QCOMPARE(run.otherText(), QByteArray());
 }
 
 QTEST_GUILESS_MAIN(StartupTest)
