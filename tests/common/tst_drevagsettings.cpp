@@ -4,10 +4,12 @@
 #include <drevagsettings.h>
 
 #include <QGSettings>
+#include <QList>
+#include <QMutex>
 #include <QSignalSpy>
+#include <QThread>
 #include <QtTest>
 
-#include <atomic>
 #include <memory>
 
 using zunt::DrevaGsettings;
@@ -108,7 +110,11 @@ void DrevaGsettingsTest::fontSizeChanges()
     QSignalSpy spy(DrevaGsettings::getInstance(), &DrevaGsettings::fontSizeChange);
     QSignalSpy seen(settings.get(), &QGSettings::changed);
     QVariant seenRightAfter;
-    connect(DrevaGsettings::getInstance(), &DrevaGsettings::fontSizeChange, this,
+    // The connection goes with this row's scope however the row ends: a
+    // failed check returns early, and a handler left connected would write
+    // to this row's dead stack at the next test's change.
+    QObject scope;
+    connect(DrevaGsettings::getInstance(), &DrevaGsettings::fontSizeChange, &scope,
             [&] { seenRightAfter = DrevaGsettings::getInstance()->getFontSize(); });
     settings->set(QStringLiteral("systemFontSize"), size);
 
@@ -121,7 +127,6 @@ void DrevaGsettingsTest::fontSizeChanges()
     QCOMPARE(carried.toDouble(), size);
     QCOMPARE(carried, seenRightAfter);
     QCOMPARE(DrevaGsettings::getInstance()->getFontSize().toDouble(), size);
-    disconnect(DrevaGsettings::getInstance(), nullptr, this, nullptr);
 }
 
 void DrevaGsettingsTest::otherKeysEmitNothing()
@@ -156,20 +161,49 @@ void DrevaGsettingsTest::missingValueIsEmptyText()
 
 void DrevaGsettingsTest::deliversOnTheMainThread()
 {
-    if (!hasFontSize())
-        return;
     // A direct connection runs on whichever thread emits, so it records
     // where the watcher itself emits; a queued or context connection would
     // move the call to the receiver's thread and hide an emit from elsewhere.
-    std::atomic<QThread *> seenOn{nullptr};
+    QMutex lock;
+    QList<QThread *> seenOn;
     QObject receiver;
     connect(
         DrevaGsettings::getInstance(), &DrevaGsettings::fontSizeChange, &receiver,
-        [&] { seenOn = QThread::currentThread(); }, Qt::DirectConnection);
+        [&] {
+            const QMutexLocker locked(&lock);
+            seenOn << QThread::currentThread();
+        },
+        Qt::DirectConnection);
+    const auto delivered = [&] {
+        const QMutexLocker locked(&lock);
+        return seenOn;
+    };
+
+    if (expectedSchema() == QLatin1String("none")) {
+        // Nothing can change, so nothing may come, from any thread, once
+        // both event loops have been through all they had.
+        QVERIFY(!QGSettings::isSchemaInstalled(SchemaId));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCOMPARE(delivered(), QList<QThread *>());
+        return;
+    }
+
     auto settings = writer();
-    settings->set(QStringLiteral("systemFontSize"), settings->get(QStringLiteral("systemFontSize")).toDouble() + 2.0);
-    QVERIFY(QTest::qWaitFor([&] { return seenOn != nullptr; }, 2000));
-    QCOMPARE(seenOn.load(), QCoreApplication::instance()->thread());
+    QSignalSpy seen(settings.get(), &QGSettings::changed);
+    if (hasFontSize())
+        settings->set(QStringLiteral("systemFontSize"),
+                      settings->get(QStringLiteral("systemFontSize")).toDouble() + 2.0);
+    else
+        settings->set(QStringLiteral("systemFont"), otherFont(*settings));
+    // Once the writer, a later watcher of the schema, has been told, the
+    // process-wide watcher has delivered all it delivers of the change:
+    // once, on the main thread, where the key is there; else nothing, on
+    // no thread.
+    QTRY_COMPARE(seen.count(), 1);
+    const QList<QThread *> expected = hasFontSize() ? QList<QThread *>{QCoreApplication::instance()->thread()}
+                                                    : QList<QThread *>();
+    QCOMPARE(delivered(), expected);
 }
 
 int main(int argc, char **argv)
