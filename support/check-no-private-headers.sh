@@ -37,6 +37,7 @@ while [ $# -gt 0 ]; do
             esac
             shift 2 ;;
         --ref) ref=${2:?--ref needs a commit}; shift 2 ;;
+        --help) sed -n 's/^# \{0,1\}//; /^ *support\//,/^Needs root/p' "$0"; exit 0 ;;
         *) echo "$ubex_me: unknown option $1" >&2; exit 2 ;;
     esac
 done
