@@ -167,7 +167,7 @@ void activate(QWidget *window, const Launch &launch)
         // With the launcher's time stamp the window manager can tell this
         // start from a program that takes the focus on its own; without
         // one Qt asks with the last input this instance saw.
-        if (!X11Activation::activate(window->windowHandle(), launch.startupId))
+        if (!X11Activation::activate(window->windowHandle(), launch.x11StartupId()))
             window->activateWindow();
         return;
     }
@@ -187,9 +187,10 @@ void activate(QWidget *window, const Launch &launch)
 
 void completeStartup(const Launch &launch, QWidget *near)
 {
-    if (launch.startupId.isEmpty() || isWayland())
+    const QByteArray startupId = launch.x11StartupId();
+    if (startupId.isEmpty() || isWayland())
         return;
-    X11Activation::complete(launch.startupId, near ? near->windowHandle() : nullptr);
+    X11Activation::complete(startupId, near ? near->windowHandle() : nullptr);
 }
 
 void activateFirstShow(QWidget *window, const QByteArray &token)

@@ -36,6 +36,16 @@ struct Launch
     static constexpr int MaxFieldBytes = 512;
 
     /**
+     * The startup ID that an X11 window manager and launcher know this
+     * launch by: the startup ID, or the activation token where the launcher
+     * gave only that. A launcher on Wayland gives the token alone to a
+     * program that may run on X11 through Xwayland, and the compositor
+     * keeps its startup sequence under that token: set on the window and
+     * completed as a startup ID, it is matched as one.
+     */
+    QByteArray x11StartupId() const { return startupId.isEmpty() ? activationToken : startupId; }
+
+    /**
      * Why @p value is not of a form a launcher makes (printable ASCII, no
      * space, not too long), in a few words; null when it is one, or when it
      * is empty, which is no value at all.
@@ -110,7 +120,8 @@ QString displayKey(const QString &platformName, const QString &display, const QS
 void activate(QWidget *window, const Launch &launch);
 
 /**
- * Ends the launcher's startup feedback for @p launch's startup ID (X11).
+ * Ends the launcher's startup feedback for @p launch's startup ID (X11;
+ * see Launch::x11StartupId()).
  * Apart from any window: the launcher waits for it whether or not a window
  * comes forward. @p near, when given, names the screen.
  */

@@ -42,6 +42,8 @@ private Q_SLOTS:
     void fixDisplay();
     void takeLaunch_data();
     void takeLaunch();
+    void x11StartupId_data();
+    void x11StartupId();
     void launchFieldForm_data();
     void launchFieldForm();
     void startupTime_data();
@@ -181,6 +183,34 @@ void TestPovaPlatform::takeLaunch()
     const pova::Launch again = pova::platform::takeLaunch();
     QCOMPARE(again.startupId, QByteArray());
     QCOMPARE(again.activationToken, QByteArray());
+}
+
+void TestPovaPlatform::x11StartupId_data()
+{
+    QTest::addColumn<QByteArray>("startupId");
+    QTest::addColumn<QByteArray>("token");
+    QTest::addColumn<QByteArray>("x11Id");
+
+    // A launcher that gives both means one start by them; the ID is X11's own.
+    QTest::newRow("startup ID and token") << QByteArray("menu-1_TIME42") << QByteArray("token-7")
+                                          << QByteArray("menu-1_TIME42");
+    QTest::newRow("startup ID alone") << QByteArray("menu-1_TIME42") << QByteArray() << QByteArray("menu-1_TIME42");
+    // A Wayland launcher's start of a program on Xwayland.
+    QTest::newRow("token alone") << QByteArray() << QByteArray("token-7") << QByteArray("token-7");
+    QTest::newRow("neither") << QByteArray() << QByteArray() << QByteArray();
+}
+
+// Which field the running instance completes and sets on its window on X11.
+void TestPovaPlatform::x11StartupId()
+{
+    QFETCH(QByteArray, startupId);
+    QFETCH(QByteArray, token);
+    QFETCH(QByteArray, x11Id);
+
+    pova::Launch launch;
+    launch.startupId = startupId;
+    launch.activationToken = token;
+    QCOMPARE(launch.x11StartupId(), x11Id);
 }
 
 void TestPovaPlatform::launchFieldForm_data()
