@@ -5,7 +5,9 @@
 // (support/with-xsession.sh --wm): the running window comes forward over a
 // window that the user has just clicked, and the launcher's startup
 // feedback ends, for the first start as for the later one. Real Xvfb, real
-// window managers, a real click, the installed tool's own processes.
+// window managers, a real click, the installed tool's own processes. Also
+// on X11 through the Xwayland of a compositor, as in a desktop's Wayland
+// session, where the click goes through the compositor's seat.
 
 #include "busfixture.h"
 #include "toolprocess.h"
@@ -13,6 +15,7 @@
 
 #include <mainwindow.h>
 
+#include <seatpointer.h>
 #include <x11launcher.h>
 #include <xtools.h>
 
@@ -52,9 +55,15 @@ constexpr WindowManager WindowManagers[] = {
     {"kwin/2", false, true},
     {"mutter", false, true},
     {"xfwm4", true, true},
+    {"mutter-xwayland", false, true},
+    // On Wayland KWin weighs an X11 window's activation against no click
+    // on its seat.
+    {"kwin-xwayland", true, true},
 };
 
-enum class Launch { AfterClick, BeforeClick, WithoutId };
+// TokenOnly: a launcher that gives the ID from the click as an activation
+// token alone, as one on Wayland does.
+enum class Launch { AfterClick, BeforeClick, WithoutId, TokenOnly };
 
 QString session()
 {
@@ -80,10 +89,10 @@ QByteArray startupId(const char *name, quint32 time)
         + "_TIME" + QByteArray::number(time);
 }
 
-QProcessEnvironment withStartupId(const QByteArray &id)
+QProcessEnvironment withStartupId(const QByteArray &id, const QString &variable = QStringLiteral("DESKTOP_STARTUP_ID"))
 {
     QProcessEnvironment env;
-    env.insert(QStringLiteral("DESKTOP_STARTUP_ID"), QString::fromLatin1(id));
+    env.insert(variable, QString::fromLatin1(id));
     return env;
 }
 
@@ -99,14 +108,6 @@ bool isManaged(quint64 window)
     return window && wmState(window) == QLatin1String("Normal") && isViewable(window);
 }
 
-// A real click at @p spot of @p window (by default the middle of the
-// launcher's), through the server's test input.
-void click(quint64 window, QPoint spot = QPoint(120, 60))
-{
-    runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"),
-                                        QString::number(window), QString::number(spot.x()),
-                                        QString::number(spot.y()), QStringLiteral("click"), QStringLiteral("1")});
-}
 
 // Where the radio button @p text is in the tool's window: the same window,
 // built here on the same display, fonts and settings, laid out unshown.
@@ -136,14 +137,23 @@ private Q_SLOTS:
     void laterStartsWhileBoxIsOpen();
     void badStartupIdIsLeftOut_data();
     void badStartupIdIsLeftOut();
+
+private:
+    // A real click at @p spot of @p window (by default the middle of the
+    // launcher's), where the window manager sees it.
+    bool click(quint64 window, QPoint spot = QPoint(120, 60)) { return m_pointer.click(window, spot); }
+
+    SeatPointer m_pointer;
 };
 
 void HandOverWmTest::initTestCase()
 {
     QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs the suite's X session");
     QVERIFY2(windowManager(), qPrintable(QStringLiteral("no expectations for the session '%1'").arg(session())));
-    // Every start below gets the ID that its row gives it, and only that.
+    QVERIFY2(m_pointer.kind() != SeatPointer::Unknown, "the session names no seat to click on");
+    // Every start below gets the ID or token that its row gives it, and only that.
     QVERIFY(!qEnvironmentVariableIsSet("DESKTOP_STARTUP_ID"));
+    QVERIFY(!qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN"));
 }
 
 void HandOverWmTest::laterStartFromLauncher_data()
@@ -158,6 +168,9 @@ void HandOverWmTest::laterStartFromLauncher_data()
     QTest::addRow("startup ID from before the click%s", outcome(wm->forwardWithStaleId))
         << Launch::BeforeClick << wm->forwardWithStaleId;
     QTest::addRow("no startup ID%s", outcome(wm->forwardWithoutId)) << Launch::WithoutId << wm->forwardWithoutId;
+    // The token serves as the startup ID: completed, set on the window, and
+    // matched by the window manager with the launcher's announcement.
+    QTest::addRow("token from the click alone%s", outcome(true)) << Launch::TokenOnly << true;
 }
 
 void HandOverWmTest::laterStartFromLauncher()
@@ -190,13 +203,15 @@ void HandOverWmTest::laterStartFromLauncher()
     if (launch == Launch::BeforeClick)
         laterId = startupId("later", launcher.serverTime());
     // The user clicks the launcher, and it has the focus.
-    click(launcher.window());
+    QVERIFY(click(launcher.window()));
     QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), launcher.window(), 5000);
-    if (launch == Launch::AfterClick)
+    if (launch == Launch::AfterClick || launch == Launch::TokenOnly)
         laterId = startupId("later", launcher.serverTime());
     if (withId)
         launcher.announce(laterId);
-    ToolRun later(runtime, withId ? withStartupId(laterId) : QProcessEnvironment());
+    ToolRun later(runtime, !withId                      ? QProcessEnvironment()
+                      : launch == Launch::TokenOnly ? withStartupId(laterId, QStringLiteral("XDG_ACTIVATION_TOKEN"))
+                                                    : withStartupId(laterId));
     later.start();
     QVERIFY(later.process().waitForFinished(10000));
     QCOMPARE(later.process().exitStatus(), QProcess::NormalExit);
@@ -259,7 +274,7 @@ void HandOverWmTest::laterStartsWhileBoxIsOpen()
 
     const QPoint off = buttonSpot(QStringLiteral("关"));
     QVERIFY(off.x() >= 0);
-    click(window, off);
+    QVERIFY(click(window, off));
     QVERIFY2(first.waitForLine(QStringLiteral("switch p2p download software D-Bus interface call fail")),
              qPrintable(first.log()));
     // The box is a window of its own, which the window manager focuses.
@@ -268,7 +283,7 @@ void HandOverWmTest::laterStartsWhileBoxIsOpen()
 
     const QList<quint64> tool{window, box};
     for (const char *name : {"box-1", "box-2"}) {
-        click(launcher.window());
+        QVERIFY(click(launcher.window()));
         QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), launcher.window(), 5000);
         const QByteArray id = startupId(name, launcher.serverTime());
         launcher.announce(id);
@@ -318,7 +333,7 @@ void HandOverWmTest::badStartupIdIsLeftOut()
     QVERIFY2(first.waitForWindow(), qPrintable(first.log()));
     quint64 window = 0;
     QTRY_VERIFY_WITH_TIMEOUT(isManaged(window = windowOfProcess(first.process().processId())), ManagedWithinMs);
-    click(launcher.window());
+    QVERIFY(click(launcher.window()));
     QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), launcher.window(), 5000);
 
     ToolRun later(runtime, withStartupId(id));
