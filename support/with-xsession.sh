@@ -116,6 +116,9 @@ RC
         wm_command=("$workdir/kwin_wayland" --virtual --xwayland --socket "$socket_name" --width 1280 --height 800
                     --no-lockscreen "$workdir/xwayland-child")
         wm_environment+=(XDG_RUNTIME_DIR="$runtime" KWIN_COMPOSE=Q KWIN_WAYLAND_NO_PERMISSION_CHECKS=1)
+        # The X servers' socket folder, which KWin 6 does not make itself
+        # (and then starts no Xwayland) where no X server ran before.
+        [ -d /tmp/.X11-unix ] || mkdir -m 1777 /tmp/.X11-unix
         seat=kwin
         ;;
 esac
@@ -135,13 +138,17 @@ fi
 
 # A window manager announces itself before it manages windows; only a probe
 # window that really gets a frame (_NET_FRAME_EXTENTS) shows it is ready. A
-# probe shown before that stays unframed, so each try shows a new one.
+# probe shown before that stays unframed, so each try shows a new one. KWin
+# on Wayland without a decoration plugin frames no window and lists it as
+# managed (_NET_CLIENT_LIST) instead.
 probe_framed() {
     local id
     # By its class: Mutter 44 and later draw frames in a client of their own
     # whose frame windows carry the framed window's title.
     id=$(xwininfo -root -tree 2>/dev/null | awk '/\("xsession-probe" "Xmessage"\)/ {print $1; exit}')
-    [ -n "$id" ] && xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='
+    [ -n "$id" ] || return 1
+    xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '=' && return 0
+    [ "$seat" = kwin ] && xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -qiw "$id"
 }
 probe() {
     local probe_pid status=0
