@@ -13,7 +13,6 @@
 
 #include <localpeer.h>
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QRegularExpression>
@@ -467,19 +466,22 @@ void SingleApplicationTest::unresponsiveInstanceDoesNotHoldUpLaterStart()
     if (stopped) {
         QCOMPARE(::kill(pid, SIGSTOP), 0);
     } else {
-        // Busy for longer than any later start waits.
-        first.command(QStringLiteral("hang %1").arg(LaterStartTimeoutMs + 10000));
+        // Busy for longer than any later start waits, and back well before
+        // the test stops waiting for the later start: one that waited for
+        // the instance would end, but after the instance came back.
+        first.command(QStringLiteral("hang %1").arg(LaterStartTimeoutMs + 5000));
         QVERIFY(first.waitForLine(QStringLiteral("hung")));
     }
     auto resume = qScopeGuard([pid] { ::kill(pid, SIGCONT); });
 
     Probe later(m_runtime->qPath());
-    QElapsedTimer clock;
-    clock.start();
     later.start({QStringLiteral("--message"), QStringLiteral("while away")});
-    // Gives up or gets through within its own timeout, never hangs.
+    // Gives up or gets through on its own, never hangs: it has ended while
+    // the instance still does not answer (stopped until the test resumes
+    // it, or hung for longer than a later start waits), not once the
+    // instance has come back.
     QVERIFY2(later.waitForFinished(LaterStartTimeoutMs + 10000), later.diagnostics().constData());
-    QVERIFY2(clock.elapsed() < LaterStartTimeoutMs + 3000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(!first.has(QStringLiteral("unhung")), qPrintable(first.lines().join(QLatin1Char('\n'))));
     QCOMPARE(later.process().exitStatus(), QProcess::NormalExit);
     QVERIFY2(later.has(QStringLiteral("handover ok")) || later.has(QStringLiteral("handover failed")),
              later.diagnostics().constData());

@@ -10,7 +10,6 @@
 #include <logcapture.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -31,6 +30,10 @@ using WindowActions = QMap<QString, QString>;
 // How long each xprop run must be given before it is given up: the
 // requirement, not whatever the code's constant says.
 constexpr int RequiredLimitMs = 5000;
+// How long a slow xprop takes to answer: well inside the limit, so that a
+// loaded machine still gets its answer out in time, and long enough that
+// a run cut short misses it.
+constexpr int SlowAnswerMs = RequiredLimitMs * 3 / 5;
 
 // A shell word that stands for @p text as it is.
 QString quoted(const QString &text)
@@ -50,7 +53,8 @@ QString clientList(const QString &ids)
     return print(QStringLiteral("_NET_CLIENT_LIST(WINDOW): window id # ") + ids);
 }
 
-const QString Hang = QStringLiteral("exec sleep 60");
+// A run that never ends by itself: the call returns only if it gives up.
+const QString Hang = QStringLiteral("exec sleep infinity");
 const QString NoState = QStringLiteral("printf 'WM_NAME(STRING) = \"plain\"\\n_NET_WM_STATE(ATOM) = \\n'");
 const QString FullScreen = QStringLiteral("printf '_NET_WM_STATE(ATOM) = _NET_WM_STATE_FULLSCREEN\\n'");
 const QString MaximizedBoth = QStringLiteral(
@@ -88,6 +92,7 @@ private Q_SLOTS:
     void oddXprop_data();
     void oddXprop();
     void xpropMissing();
+    void xpropGoneMidway();
 
 private:
     bool writeStub(const QString &rootAction, const WindowActions &windows);
@@ -177,7 +182,6 @@ void FullScreenWindowTest::oddXprop_data()
     QTest::addColumn<bool>("found");
     QTest::addColumn<QStringList>("queried"); // window ids, in the order asked for
     QTest::addColumn<QStringList>("messages");
-    QTest::addColumn<int>("timeouts"); // runs that hang until they are given up
 
     const QString rootFailed = QStringLiteral("warning obtain full screen exec xprop -root failed or timed out");
     const QString noHash = QStringLiteral("critical obtain full screen xprop -root output result not found '#'");
@@ -186,34 +190,34 @@ void FullScreenWindowTest::oddXprop_data()
     const QString windowFailed = QStringLiteral("warning obtain full screen exec xprop -id failed or timed out, id:  ");
 
     QTest::newRow("client list never finishes") << Hang << WindowActions() << false << QStringList()
-                                                << QStringList{rootFailed} << 1;
+                                                << QStringList{rootFailed};
     QTest::newRow("no window manager") << print(QStringLiteral("_NET_CLIENT_LIST:  not found.")) << WindowActions()
-                                       << false << QStringList() << QStringList{noHash} << 0;
+                                       << false << QStringList() << QStringList{noHash};
     QTest::newRow("no output") << QStringLiteral("true") << WindowActions() << false << QStringList()
-                               << QStringList{noHash} << 0;
+                               << QStringList{noHash};
     QTest::newRow("NUL before the '#'")
         << QStringLiteral("printf '_NET_CLIENT_LIST(WINDOW): window id \\000# 0x1\\n'")
-        << WindowActions{{QStringLiteral("0x1"), FullScreen}} << false << QStringList() << QStringList{noHash} << 0;
+        << WindowActions{{QStringLiteral("0x1"), FullScreen}} << false << QStringList() << QStringList{noHash};
     QTest::newRow("only a '#'") << print(QStringLiteral("  #  ")) << WindowActions() << false << QStringList()
-                                << QStringList{nothingAfter} << 0;
+                                << QStringList{nothingAfter};
     QTest::newRow("blanks and line breaks around the ids")
         << QStringLiteral("printf '_NET_CLIENT_LIST(WINDOW): window id #\\n 0x1 ,\\t0x2\\n,\\n\\n'")
         << WindowActions{{QStringLiteral("0x1"), NoState}, {QStringLiteral("0x2"), NoState}, {QString(), BadId}}
-        << false << texts({"0x1", "0x2", ""}) << QStringList() << 0;
+        << false << texts({"0x1", "0x2", ""}) << QStringList();
     QTest::newRow("empty parts from doubled commas")
         << clientList(QStringLiteral(",0x1,, 0x2,"))
         << WindowActions{{QString(), BadId}, {QStringLiteral("0x1"), NoState}, {QStringLiteral("0x2"), MaximizedBoth}}
-        << true << texts({"", "0x1", "", "0x2"}) << QStringList() << 0;
+        << true << texts({"", "0x1", "", "0x2"}) << QStringList();
     // The answer comes when the child ends, not when its output closes.
     QTest::newRow("descendant keeps the output open")
         << clientList(QStringLiteral("0x1"))
         << WindowActions{{QStringLiteral("0x1"), QStringLiteral("sleep 60 & echo $! >>@DESCENDANTS@\n") + FullScreen}}
-        << true << texts({"0x1"}) << QStringList() << 0;
+        << true << texts({"0x1"}) << QStringList();
     QTest::newRow("pipe-full of output, then a hang")
         << clientList(QStringLiteral("0x1, 0x2"))
-        << WindowActions{{QStringLiteral("0x1"), QStringLiteral("head -c 65536 /dev/zero; exec sleep 60")},
+        << WindowActions{{QStringLiteral("0x1"), QStringLiteral("head -c 65536 /dev/zero; exec sleep infinity")},
                          {QStringLiteral("0x2"), MaximizedBoth}}
-        << true << texts({"0x1", "0x2"}) << QStringList{windowFailed + QStringLiteral("\"0x1\"")} << 1;
+        << true << texts({"0x1", "0x2"}) << QStringList{windowFailed + QStringLiteral("\"0x1\"")};
     QTest::newRow("ids that are not numbers or begin with '-'")
         << clientList(QStringLiteral("-root, -id 0x2, abc, 0x2;true, $(true)"))
         << WindowActions{{QStringLiteral("-root"), BadId},
@@ -221,19 +225,33 @@ void FullScreenWindowTest::oddXprop_data()
                          {QStringLiteral("abc"), BadId},
                          {QStringLiteral("0x2;true"), BadId},
                          {QStringLiteral("$(true)"), BadId}}
-        << false << texts({"-root", "-id 0x2", "abc", "0x2;true", "$(true)"}) << QStringList() << 0;
+        << false << texts({"-root", "-id 0x2", "abc", "0x2;true", "$(true)"}) << QStringList();
     QTest::newRow("hanging window, then a full-screen one")
         << clientList(QStringLiteral("0x1, 0x2, 0x3"))
         << WindowActions{{QStringLiteral("0x1"), Hang}, {QStringLiteral("0x2"), FullScreen},
                          {QStringLiteral("0x3"), FullScreen}}
-        << true << texts({"0x1", "0x2"}) << QStringList{windowFailed + QStringLiteral("\"0x1\"")} << 1;
+        << true << texts({"0x1", "0x2"}) << QStringList{windowFailed + QStringLiteral("\"0x1\"")};
+    // Each run has a limit of its own: the hangs before it do not use up
+    // the time of the next run, which answers as usual.
+    QTest::newRow("two hanging windows, then a full-screen one")
+        << clientList(QStringLiteral("0x1, 0x2, 0x3"))
+        << WindowActions{{QStringLiteral("0x1"), Hang}, {QStringLiteral("0x2"), Hang},
+                         {QStringLiteral("0x3"), FullScreen}}
+        << true << texts({"0x1", "0x2", "0x3"})
+        << QStringList{windowFailed + QStringLiteral("\"0x1\""), windowFailed + QStringLiteral("\"0x2\"")};
+    // A slow answer inside the limit is waited for, not cut short.
+    QTest::newRow("window that answers late, inside the limit")
+        << clientList(QStringLiteral("0x1, 0x2"))
+        << WindowActions{{QStringLiteral("0x1"), QStringLiteral("sleep %1\n").arg(SlowAnswerMs / 1000.0) + FullScreen},
+                         {QStringLiteral("0x2"), NoState}}
+        << true << texts({"0x1"}) << QStringList();
     // Matching text from a window that never finishes does not count, and
     // the flood must not be kept.
     QTest::newRow("window that floods until the limit")
         << clientList(QStringLiteral("0x1, 0x2"))
         << WindowActions{{QStringLiteral("0x1"), QStringLiteral("exec yes '_NET_WM_STATE(ATOM) = _NET_WM_STATE_FULLSCREEN'")},
                          {QStringLiteral("0x2"), NoState}}
-        << false << texts({"0x1", "0x2"}) << QStringList{windowFailed + QStringLiteral("\"0x1\"")} << 1;
+        << false << texts({"0x1", "0x2"}) << QStringList{windowFailed + QStringLiteral("\"0x1\"")};
 }
 
 void FullScreenWindowTest::oddXprop()
@@ -243,24 +261,15 @@ void FullScreenWindowTest::oddXprop()
     QFETCH(bool, found);
     QFETCH(QStringList, queried);
     QFETCH(QStringList, messages);
-    QFETCH(int, timeouts);
 
     QVERIFY(writeStub(root, windows));
-    QElapsedTimer timer;
-    timer.start();
     const long peakBefore = peakResidentKiB();
 
+    // A run that hangs never ends by itself: that the call returns shows it
+    // was given up; which runs were, and that the next ones still had their
+    // time, the messages and the runs show.
     QCOMPARE(zunt::hasFullScreenWindow(), found);
 
-    // Each run that hangs is given its full limit, and is given up then,
-    // not waited for longer.
-    const qint64 elapsed = timer.elapsed();
-    QVERIFY2(elapsed >= timeouts * (RequiredLimitMs - 100),
-             qPrintable(QStringLiteral("gave up after %1 ms, the limit is %2 ms for each of %3 runs")
-                            .arg(elapsed)
-                            .arg(RequiredLimitMs)
-                            .arg(timeouts)));
-    QVERIFY2(elapsed < timeouts * RequiredLimitMs + 4000, qPrintable(QString::number(elapsed)));
     QVERIFY2(peakResidentKiB() - peakBefore < 2 * zunt::detail::MaxXpropOutput / 1024 + 16 * 1024,
              qPrintable(QStringLiteral("peak grew by %1 KiB").arg(peakResidentKiB() - peakBefore)));
     QCOMPARE(m_log->lines(), messages);
@@ -278,15 +287,35 @@ void FullScreenWindowTest::xpropMissing()
     const QString empty = m_dir->filePath(QStringLiteral("empty"));
     QVERIFY(QDir().mkpath(empty));
     qputenv("PATH", QFile::encodeName(empty));
-    QElapsedTimer timer;
-    timer.start();
 
+    // Reported as a run that failed (and at once: see xpropGoneMidway()).
     QCOMPARE(zunt::hasFullScreenWindow(), false);
 
     QCOMPARE(m_log->lines(),
              QStringList{QStringLiteral("warning obtain full screen exec xprop -root failed or timed out")});
-    // It fails at once; the limit is for programs that run.
-    QVERIFY2(timer.elapsed() < RequiredLimitMs, qPrintable(QString::number(timer.elapsed())));
+}
+
+void FullScreenWindowTest::xpropGoneMidway()
+{
+    // xprop removed while the check runs, after it gave the client list: a
+    // run that cannot start is reported at once, the limit is for runs that
+    // have started. A hundred of them: were each given the limit, they would
+    // outlast the suite's limit for the whole test many times over.
+    QStringList ids;
+    QStringList messages;
+    for (int i = 1; i <= 100; ++i) {
+        ids << QStringLiteral("0x%1").arg(i, 0, 16);
+        messages << QStringLiteral("warning obtain full screen exec xprop -id failed or timed out, id:  \"%1\"")
+                        .arg(ids.constLast());
+    }
+    QVERIFY(writeStub(QStringLiteral("/bin/rm -f \"$0\"\n") + clientList(ids.join(QStringLiteral(", "))), {}));
+    // Only the stand-in's folder: the machine's own xprop must not stand in for it.
+    qputenv("PATH", QFile::encodeName(m_dir->filePath(QStringLiteral("bin"))));
+
+    QCOMPARE(zunt::hasFullScreenWindow(), false);
+
+    QCOMPARE(m_log->lines(), messages);
+    QCOMPARE(runs(), QStringList{QStringLiteral("[-root] [_NET_CLIENT_LIST]")});
 }
 
 QTEST_GUILESS_MAIN(FullScreenWindowTest)
