@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <cstring>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -56,7 +57,7 @@ bool leaveDeadSocket(const QString &path)
     const QByteArray name = QFile::encodeName(path);
     if (std::size_t(name.size()) >= sizeof address.sun_path)
         return false;
-    memcpy(address.sun_path, name.constData(), std::size_t(name.size()));
+    std::memcpy(address.sun_path, name.constData(), std::size_t(name.size()));
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
     if (fd >= 0)
