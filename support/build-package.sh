@@ -12,7 +12,7 @@
 # OUTDIR.
 #
 #   support/build-package.sh [--suite NAME] [--profiles LIST] [--ref REF]
-#                            [--version VERSION] [--no-checks]
+#                            [--take PATH]... [--version VERSION] [--no-checks]
 #                            [--no-debug-symbols] [OUTDIR]
 #
 # --suite     the release to build for, any from Debian 12 on, unstable
@@ -23,6 +23,10 @@
 # --profiles  build profiles (comma-separated), e.g. nocheck or
 #             pkg.varnel-ubex.alltests
 # --ref       the commit to build (default HEAD)
+# --take      PATH (a file or folder) as HEAD has it instead of as REF has
+#             it, for an older commit whose PATH no longer builds on the
+#             release (the previous version's Doxygen configuration, which
+#             Doxygen 1.17 refuses)
 # --version   the version the packages get instead of the changelog's (its
 #             top entry is rewritten), e.g. a lower one to upgrade from
 # --no-checks leaves out lintian and blhc, for a build whose packages only
@@ -44,6 +48,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 profiles=""
 ref=HEAD
+take=()
 version=""
 checks=yes
 while [ $# -gt 0 ]; do
@@ -51,6 +56,7 @@ while [ $# -gt 0 ]; do
         --suite) suite=${2:?--suite needs a release}; shift 2 ;;
         --profiles) profiles=${2:?--profiles needs a list}; shift 2 ;;
         --ref) ref=${2:?--ref needs a commit}; shift 2 ;;
+        --take) take+=("${2:?--take needs a path}"); shift 2 ;;
         --version) version=${2:?--version needs a version}; shift 2 ;;
         --no-checks) checks=no; shift ;;
         --no-debug-symbols)
@@ -77,6 +83,10 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/varnel-ubex-package.XXXXXX")
 remove_at_exit "$work"
 mkdir "$work/src" "$work/out"
 git -C "$top" archive "$ref" | tar -x -C "$work/src"
+for path in "${take[@]}"; do
+    rm -rf "${work:?}/src/$path"
+    git -C "$top" archive HEAD "$path" | tar -x -C "$work/src"
+done
 if [ -n "$version" ]; then
     sed -i "1s/([^)]*)/($version)/" "$work/src/debian/changelog"
 fi

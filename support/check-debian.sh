@@ -231,8 +231,14 @@ build_previous() {
         old_version=$version~prev
     fi
     echo "previous version: $(git -C "$top" log -1 --format='%h %s' "$ref") as $old_version"
+    # Its reference documentation is made with this tree's Doxygen
+    # configuration: the previous one fails with Doxygen 1.17, which drops
+    # the tag files of a run that writes a Qt help project (and says so).
+    # The upgrade crosses the packages and their files, not the way their
+    # pages were made.
     "$top/support/build-package.sh" --suite "$suite" --profiles nocheck --no-checks --no-debug-symbols \
-        --ref "$ref" --version "$old_version" "$out/previous"
+        --ref "$ref" --version "$old_version" \
+        --take docs/CMakeLists.txt --take docs/Doxyfile.in --take docs/Doxyfile-qhp.in "$out/previous"
     # An apt repository of them, for piuparts to install from.
     rm -rf "$out/previous-repo"
     mkdir "$out/previous-repo"
