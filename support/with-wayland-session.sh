@@ -3,16 +3,18 @@
 # SPDX-License-Identifier: MIT
 
 # Runs a command in a private headless Wayland session, then ends it.
-#   with-wayland-session.sh [--compositor sway|kwin|mutter] [--second] COMMAND [ARG...]
+#   with-wayland-session.sh [--compositor sway|kwin|mutter|labwc|wayfire] [--second] COMMAND [ARG...]
 # The compositor (sway by default) has one headless 1280x800 output and its
 # own configuration; the command gets WAYLAND_DISPLAY (the socket's full
 # path) and UBEX_COMPOSITOR. sway: SWAYSOCK, and wayvnc turns RFB events on
 # $UBEX_VNC_SOCKET into a pointer and keyboard (a headless seat has neither);
 # --second starts another sway (UBEX_SECOND_WAYLAND_DISPLAY, _SWAYSOCK).
+# labwc, wayfire: wayvnc's input as on sway; they have no command interface,
+# the tests watch their windows as a task bar does (toplevelwatch.c).
 # kwin, mutter: the tests drive them on a private session bus that they share
 # with the command, as in a desktop; UBEX_COMPOSITOR_LOG has a KWin script's
 # window lines or Mutter's focus changes. No system bus, no Xwayland.
-# sway refuses root, so for root (CI) it runs as nobody in directories only
+# sway and wayfire refuse root, so for root (CI) they run as nobody in directories only
 # nobody enters, while the command stays root: root reaches nobody's sockets,
 # nobody could not reach a build in root's folders. The command's runtime
 # directory (Qt wants one of root's own) links the sockets under their names.
@@ -32,8 +34,8 @@ while [ $# -gt 0 ]; do
     esac
 done
 case $compositor in
-    sway | kwin | mutter) ;;
-    *) fail "no compositor '$compositor' (sway, kwin or mutter)" ;;
+    sway | kwin | mutter | labwc | wayfire) ;;
+    *) fail "no compositor '$compositor' (sway, kwin, mutter, labwc or wayfire)" ;;
 esac
 [ $second = no ] || [ "$compositor" = sway ] || fail "--second needs sway"
 
@@ -44,7 +46,7 @@ chmod 0755 "$workdir"
 runtime="$workdir/runtime" home="$workdir/home" state="$workdir/state"
 mkdir -m 0700 "$runtime" "$home" "$state"
 as_user=() client_runtime=$runtime client_home=$home
-if [ "$compositor" = sway ] && [ "$(id -u)" -eq 0 ]; then
+if { [ "$compositor" = sway ] || [ "$compositor" = wayfire ]; } && [ "$(id -u)" -eq 0 ]; then
     chown 65534:65534 "$runtime" "$home" "$state"
     as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups --inh-caps=-all)
     client_runtime="$workdir/client-runtime" client_home="$workdir/client-home"
@@ -71,7 +73,51 @@ CONF
     own_process "$pid"
     wait_for --while "$pid" --log "$workdir/sway-$1.log" 10 "sway did not start" test -s "$state/names-$1"
 }
-# The socket of sway $1 as the command reaches it.
+# A start-up command for labwc and wayfire: writes the socket's name where we find it.
+say_socket() {
+    cat >"$workdir/say-socket" <<SCRIPT
+#!/bin/sh
+printf '%s\n' "\$WAYLAND_DISPLAY" >"$state/names-first.tmp" && mv "$state/names-first.tmp" "$state/names-first"
+SCRIPT
+    chmod 0755 "$workdir/say-socket"
+}
+# Owns the compositor PID $1 and waits until it has said its socket's name.
+wait_for_socket_name() {
+    own_process "$1"
+    wait_for --while "$1" --log "$compositor_log" 10 "$compositor did not start" test -s "$state/names-first"
+}
+# labwc's defaults, which float every window; no focus from the pointer.
+start_labwc() {
+    say_socket
+    mkdir "$workdir/labwc"
+    cat >"$workdir/labwc/rc.xml" <<CONF
+<?xml version="1.0"?>
+<labwc_config>
+  <focus><followMouse>no</followMouse></focus>
+</labwc_config>
+CONF
+    "${session_env[@]}" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+        labwc --config-dir "$workdir/labwc" --startup "$workdir/say-socket" >"$compositor_log" 2>&1 &
+    wait_for_socket_name $!
+}
+# wayfire loads only the plugins named: activation, the task bar's view of
+# the windows, and the start-up command.
+start_wayfire() {
+    say_socket
+    cat >"$workdir/wayfire.ini" <<CONF
+[core]
+plugins = autostart foreign-toplevel xdg-activation
+xwayland = false
+
+[autostart]
+autostart_wf_shell = false
+socket = $workdir/say-socket
+CONF
+    "${session_env[@]}" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+        "${as_user[@]}" wayfire --config "$workdir/wayfire.ini" >"$compositor_log" 2>&1 &
+    wait_for_socket_name $!
+}
+# The socket of sway $1 (or the one labwc or wayfire) as the command reaches it.
 client_socket() {
     local name
     name=$(sed -n 1p "$state/names-$1")
@@ -132,8 +178,8 @@ start_mutter() {
 
 # The command runs as a child, not exec'd, so that the exit trap ends the
 # session after it; it keeps the caller's environment but an X display.
-if [ "$compositor" = sway ]; then
-    start_sway first
+if [ "$compositor" = sway ] || [ "$compositor" = labwc ] || [ "$compositor" = wayfire ]; then
+    "start_$compositor" first
     wayland_display=$(client_socket first)
     # wayvnc is a client of the session's own and reads only this empty
     # configuration; its socket is in the work directory, which only this run uses.
@@ -152,7 +198,7 @@ if [ "$compositor" = sway ]; then
     fi
     # dbus-run-session: a session bus of the command's own, as a desktop session has.
     env -u DISPLAY HOME="$client_home" XDG_RUNTIME_DIR="$client_runtime" WAYLAND_DISPLAY="$wayland_display" \
-        UBEX_COMPOSITOR=sway SWAYSOCK="$(sed -n 2p "$state/names-first")" UBEX_VNC_SOCKET="$vnc_socket" \
+        UBEX_COMPOSITOR="$compositor" SWAYSOCK="$(sed -n 2p "$state/names-first")" UBEX_VNC_SOCKET="$vnc_socket" \
         UBEX_SECOND_WAYLAND_DISPLAY="$second_display" UBEX_SECOND_SWAYSOCK="$second_swaysock" \
         dbus-run-session -- "$@"
 else

@@ -25,7 +25,8 @@ namespace waylandtools {
 
 /**
  * A pointer and a keyboard where the compositor has them: on sway wayvnc's
- * (clicks and keys), on KWin its fake input protocol (keys), on Mutter a
+ * (clicks and keys), on labwc and wayfire wayvnc's too (keys: nothing
+ * tells where their windows are), on KWin its fake input protocol (keys), on Mutter a
  * remote desktop session on the session bus (keys). A headless KWin or
  * Mutter seat has no device until one of these adds it.
  */
@@ -55,6 +56,8 @@ public:
     {
         switch (m_kind) {
         case SessionCompositor::Sway:
+        case SessionCompositor::Labwc:
+        case SessionCompositor::Wayfire:
             return m_rfb.connect();
         case SessionCompositor::KWin:
             return true;
@@ -92,6 +95,8 @@ public:
     {
         switch (m_kind) {
         case SessionCompositor::Sway:
+        case SessionCompositor::Labwc:
+        case SessionCompositor::Wayfire:
             return m_rfb.tap(RfbInput::Return);
         case SessionCompositor::KWin: {
             QProcess helper;

@@ -5,7 +5,9 @@
 #define UBEX_TESTS_SESSIONCOMPOSITOR_H
 
 // What the compositor of support/with-wayland-session.sh says about its
-// windows, whichever compositor the session runs (UBEX_COMPOSITOR).
+// windows, whichever compositor the session runs (UBEX_COMPOSITOR). A test
+// program that uses it gets the path of the task bar's watcher as
+// UBEX_TOPLEVELWATCH_PATH from ubex_uses_activation_launcher().
 
 #include "waylandfixture.h"
 
@@ -30,25 +32,56 @@ namespace waylandtools {
  * sway answers swaymsg. KWin and Mutter are asked nothing: they say what
  * happens in their log (UBEX_COMPOSITOR_LOG), which this reads as it grows,
  * KWin through the script that the session loaded into it, Mutter through
- * its focus and start-up debug topics. Mutter names its windows there but
- * not their processes: a window it shows while waitForWindows() waits for a
+ * its focus and start-up debug topics. labwc and wayfire have neither a
+ * command interface nor such a log: toplevelwatch, which this starts, says
+ * what they tell a task bar. Mutter and the task bar name windows but not
+ * their processes: a window shown while waitForWindows() waits for a
  * process is taken for that process's.
  */
 class SessionCompositor
 {
 public:
-    enum Kind { Sway, KWin, Mutter, Unknown };
+    enum Kind { Sway, KWin, Mutter, Labwc, Wayfire, Unknown };
 
     SessionCompositor()
     {
         const QByteArray name = qgetenv("UBEX_COMPOSITOR");
-        m_kind = name == "sway" ? Sway : name == "kwin" ? KWin : name == "mutter" ? Mutter : Unknown;
+        m_kind = name == "sway" ? Sway
+            : name == "kwin"    ? KWin
+            : name == "mutter"  ? Mutter
+            : name == "labwc"   ? Labwc
+            : name == "wayfire" ? Wayfire
+                                : Unknown;
         if (m_kind == KWin || m_kind == Mutter) {
             m_log.setFileName(QString::fromLocal8Bit(qgetenv("UBEX_COMPOSITOR_LOG")));
             if (!m_log.open(QIODevice::ReadOnly))
                 m_kind = Unknown;
         }
+        else if (watchesTaskBar()) {
+            m_watch.start(QStringLiteral(UBEX_TOPLEVELWATCH_PATH), QStringList());
+            // The windows already shown are told before "ready".
+            const bool ready = QTest::qWaitFor([&] {
+                m_pending += m_watch.readAllStandardOutput();
+                return m_pending.startsWith("ready\n") || m_watch.state() == QProcess::NotRunning;
+            }, 10000);
+            if (!ready || !m_pending.startsWith("ready\n"))
+                m_kind = Unknown;
+            else
+                m_pending.remove(0, 6);
+        }
     }
+
+    ~SessionCompositor()
+    {
+        m_watch.closeWriteChannel();
+        if (m_watch.state() != QProcess::NotRunning && !m_watch.waitForFinished(5000)) {
+            m_watch.kill();
+            m_watch.waitForFinished();
+        }
+    }
+
+    SessionCompositor(const SessionCompositor &) = delete;
+    SessionCompositor &operator=(const SessionCompositor &) = delete;
 
     Kind kind() const { return m_kind; }
 
@@ -124,7 +157,8 @@ public:
 
     /**
      * Whether a window of @p pid asks for attention (urgent, as sway
-     * says); nothing where the compositor does not say, as Mutter does not.
+     * says); nothing where the compositor does not say, as Mutter and a
+     * task bar's view do not.
      */
     std::optional<bool> isUrgent(qint64 pid)
     {
@@ -134,7 +168,7 @@ public:
             return std::any_of(mine.begin(), mine.end(),
                                [](const QJsonObject &window) { return window.value(QLatin1String("urgent")).toBool(); });
         }
-        if (m_kind == Mutter)
+        if (m_kind == Mutter || watchesTaskBar())
             return std::nullopt;
         readLog();
         for (const Window &window : std::as_const(m_windows)) {
@@ -146,14 +180,15 @@ public:
 
     /**
      * Waits until @p process has @p count windows; false when they did not
-     * come within 10 s or it ended. With Mutter the caller makes sure that
-     * no other process shows a window meanwhile.
+     * come within 10 s or it ended. Where windows have no process (Mutter,
+     * the task bar's view) the caller makes sure that no other process
+     * shows a window meanwhile.
      */
     bool waitForWindows(const QProcess &process, int count = 1)
     {
         const qint64 pid = process.processId();
         return QTest::qWaitFor([&] {
-            if (m_kind == Mutter) {
+            if (m_kind == Mutter || watchesTaskBar()) {
                 readLog();
                 for (Window &window : m_windows) {
                     if (window.pid == 0)
@@ -167,23 +202,33 @@ public:
 private:
     struct Window
     {
-        qint64 pid = 0; // 0: Mutter's, whose process is not known yet
+        qint64 pid = 0; // 0: one whose process is not known yet
         bool attention = false;
         int order = 0; // the how-manieth the compositor named
     };
 
+    bool watchesTaskBar() const { return m_kind == Labwc || m_kind == Wayfire; }
+
     // Takes in what the log has gained since the last call, whole lines only.
     void readLog()
     {
-        m_pending += m_log.readAll();
+        if (watchesTaskBar()) {
+            // Output that came while no event loop ran is still in the pipe.
+            m_watch.waitForReadyRead(0);
+            m_pending += m_watch.readAllStandardOutput();
+        }
+        else
+            m_pending += m_log.readAll();
         int end;
         while ((end = m_pending.indexOf('\n')) >= 0) {
             const QString line = QString::fromUtf8(m_pending.left(end));
             m_pending.remove(0, end + 1);
             if (m_kind == KWin)
                 takeKWinLine(line);
-            else
+            else if (m_kind == Mutter)
                 takeMutterLine(line);
+            else
+                takeTaskBarLine(line);
         }
     }
 
@@ -232,8 +277,28 @@ private:
             m_active = match.captured(1);
     }
 
+    // toplevelwatch.c's lines: "added N", "active N" (0: none), "removed N".
+    void takeTaskBarLine(const QString &line)
+    {
+        const QStringList words = line.split(QLatin1Char(' '));
+        if (words.size() != 2)
+            return;
+        const QString &what = words.at(0);
+        const QString &id = words.at(1);
+        if (what == QLatin1String("added")) {
+            Window window;
+            window.order = ++m_named;
+            m_windows.insert(id, window);
+        }
+        else if (what == QLatin1String("removed"))
+            m_windows.remove(id);
+        else if (what == QLatin1String("active"))
+            m_active = id;
+    }
+
     Kind m_kind = Unknown;
     QFile m_log;
+    QProcess m_watch; // toplevelwatch, for labwc and wayfire
     QByteArray m_pending;
     QMap<QString, Window> m_windows;
     int m_named = 0;
