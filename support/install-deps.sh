@@ -77,6 +77,10 @@ packages=(
 )
 # KWin's X11 window manager, where the archive still has it.
 in_archive kwin-x11 && packages+=(kwin-x11)
+# The activation tests under labwc and wayfire, where the archive has them
+# (the tests leave out a wayfire without its activation plugin).
+in_archive labwc && packages+=(labwc)
+in_archive wayfire && packages+=(wayfire)
 # The fuzzers: clang with the sanitizer and libFuzzer runtimes of the
 # clang that the archive's "clang" stands for.
 if [ $fuzzers = yes ]; then
