@@ -7,11 +7,16 @@
  * input reaches its X clients and not KWin, which gives the focus only for
  * a click on its seat.
  *
- *   fakeinputclick           (reads "X Y" lines, in the screen's pixels,
- *                             which Xwayland's are, until its input ends)
+ *   fakeinputclick           (reads lines until its input ends: "X Y"
+ *                             moves the pointer there, in the screen's
+ *                             pixels, which Xwayland's are; "click"
+ *                             presses and releases its left button)
  *
- * Says "ready" once KWin has added its pointer, and "clicked" once KWin has
- * taken each click's motion, press and release; exits 2 when it cannot.
+ * Says "ready" once KWin has added its pointer, "moved" once KWin has taken
+ * a motion and "clicked" once it has taken a press and release; exits 2
+ * when it cannot. KWin passes the motion on to Xwayland in its own time:
+ * the caller sees the X server's pointer there before it clicks, or the
+ * press may reach the X client where the pointer was.
  * It runs as long as its user clicks: the pointer is a device of KWin's
  * seat only while this client is connected, and Xwayland takes a device
  * that appears some time after it, so a click from a client of its own
@@ -56,7 +61,7 @@ int main(int argc, char **argv)
 {
     (void)argv;
     if (argc != 1)
-        fail("usage: fakeinputclick, with \"X Y\" lines on its input");
+        fail("usage: fakeinputclick, with \"X Y\" and \"click\" lines on its input");
 
     struct wl_display *display = wl_display_connect(NULL);
     if (!display)
@@ -73,20 +78,27 @@ int main(int argc, char **argv)
     printf("ready\n");
     fflush(stdout);
 
-    long x = 0, y = 0;
-    while (scanf("%ld %ld", &x, &y) == 2) {
-        if (x < 0 || y < 0 || x > 65535 || y > 65535)
-            fail("a spot off any screen");
-        org_kde_kwin_fake_input_pointer_motion_absolute(input, wl_fixed_from_int((int)x), wl_fixed_from_int((int)y));
-        /* The window under the pointer is known before the press reaches it. */
+    char line[64];
+    while (fgets(line, sizeof line, stdin)) {
+        long x = 0, y = 0;
+        const char *said;
+        if (strcmp(line, "click\n") == 0) {
+            org_kde_kwin_fake_input_button(input, BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
+            org_kde_kwin_fake_input_button(input, BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);
+            said = "clicked";
+        } else if (sscanf(line, "%ld %ld", &x, &y) == 2) {
+            if (x < 0 || y < 0 || x > 65535 || y > 65535)
+                fail("a spot off any screen");
+            org_kde_kwin_fake_input_pointer_motion_absolute(input, wl_fixed_from_int((int)x),
+                                                            wl_fixed_from_int((int)y));
+            said = "moved";
+        } else {
+            fail("a line that is neither \"X Y\" nor \"click\"");
+        }
+        /* The roundtrip is KWin's word that it has handled the request. */
         if (wl_display_roundtrip(display) < 0)
             fail("lost the compositor");
-        org_kde_kwin_fake_input_button(input, BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
-        org_kde_kwin_fake_input_button(input, BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);
-        /* The roundtrip is KWin's word that it has handled both. */
-        if (wl_display_roundtrip(display) < 0)
-            fail("lost the compositor");
-        printf("clicked\n");
+        printf("%s\n", said);
         fflush(stdout);
     }
     org_kde_kwin_fake_input_destroy(input);

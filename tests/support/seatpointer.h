@@ -83,6 +83,9 @@ public:
             if (at.x() < 0 || at.y() < 0)
                 return false;
             m_helper.write(QByteArray::number(at.x()) + ' ' + QByteArray::number(at.y()) + '\n');
+            if (!waitForHelper("moved\n") || !QTest::qWaitFor([&] { return pointerPosition() == at; }, HelperAnswersWithinMs))
+                return false;
+            m_helper.write("click\n");
             return waitForHelper("clicked\n");
         }
         case Unknown:
@@ -92,6 +95,15 @@ public:
     }
 
 private:
+    // Where the X server has the pointer: a press goes to the window there.
+    static QPoint pointerPosition()
+    {
+        const QString output = runTool(QStringLiteral("xdotool"), {QStringLiteral("getmouselocation")});
+        static const QRegularExpression at(QStringLiteral("^x:(-?\\d+) y:(-?\\d+) "));
+        const QRegularExpressionMatch match = at.match(output);
+        return match.hasMatch() ? QPoint(match.captured(1).toInt(), match.captured(2).toInt()) : QPoint(-1, -1);
+    }
+
     // Waits for the helper's next line, which must be @p line.
     bool waitForHelper(const QByteArray &line)
     {
