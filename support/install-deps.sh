@@ -45,10 +45,11 @@ apt_update() {
 installed() {
     dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
 }
-# in_archive PACKAGE: the archive has PACKAGE as a real package (a name that
-# other packages only provide does not count).
+# in_archive PACKAGE: the archive has a version of PACKAGE to install (a
+# name that other packages only provide or name, or one removed from the
+# release, does not count: apt-cache show says nothing of it, and succeeds).
 in_archive() {
-    apt-cache show --no-all-versions "$1" >/dev/null 2>&1
+    apt-cache show --no-all-versions "$1" 2>/dev/null | grep -q '^Package: '
 }
 # A fresh machine has empty lists; ask only after they are read.
 [ -n "$(find /var/lib/apt/lists -maxdepth 1 -name '*_Packages*' -print -quit 2>/dev/null)" ] || apt_update

@@ -181,7 +181,9 @@ minbase_archive_has() {
         apt-get "${apt[@]}" -qq update || fail "could not read the $suite archive's lists"
         minbase_archive_read[$suite]=yes
     fi
-    apt-cache "${apt[@]}" show --no-all-versions "$package" >/dev/null 2>&1 || status=$?
+    # Of a name with no version in the release apt-cache says nothing, and
+    # succeeds.
+    apt-cache "${apt[@]}" show --no-all-versions "$package" 2>/dev/null | grep -q '^Package: ' || status=$?
     exec {lock}>&-
     return $status
 }
