@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include <dirent.h>
@@ -79,19 +81,16 @@ QString childPath(const QString &dirPath, const QString &name)
     return dirPath + QLatin1Char('/') + name;
 }
 
-// Works on directory descriptors, never on paths below the top: a directory
-// that is swapped for a link while the walk runs is then not followed out of
-// the tree. Otherwise it does what the walk with QDir does: list, then for
-// each listed entry recurse into a directory that is not a link, remove
-// anything else (links as links), then remove the directory itself, which
-// the caller does with the descriptor of the parent.
-void removeTree(int dirFd, const QString &dirPath)
+struct DirCloser
 {
-    DIR *dir = fdopendir(dirFd);
-    if (!dir) {
-        ::close(dirFd);
-        return;
-    }
+    void operator()(DIR *dir) const { closedir(dir); }
+};
+using DirHandle = std::unique_ptr<DIR, DirCloser>;
+
+// What a directory listed, as QDir would list it, sorted as QDir sorts.
+std::vector<ListedEntry> listEntries(DIR *dir)
+{
+    const int dirFd = dirfd(dir);
     std::vector<ListedEntry> listed;
     while (const dirent *entry = readdir(dir)) {
         if (qstrcmp(entry->d_name, ".") == 0 || qstrcmp(entry->d_name, "..") == 0)
@@ -108,18 +107,132 @@ void removeTree(int dirFd, const QString &dirPath)
         std::sort(listed.begin(), listed.end(),
                   [](const ListedEntry &a, const ListedEntry &b) { return a.sortKey.compare(b.sortKey) < 0; });
     }
+    return listed;
+}
 
-    for (const ListedEntry &entry : listed) {
+// A directory on the walk's way down: what it listed when it was entered
+// and how far the walk has got through it. Which directory it is (device
+// and inode) tells it from one put in its place while it was closed.
+struct Level
+{
+    QByteArray name; // in the directory above
+    QString path;
+    std::vector<ListedEntry> listed;
+    std::size_t next = 0;
+    dev_t device = 0;
+    ino_t inode = 0;
+    DirHandle dir; // null while closed
+};
+
+// Takes @p fd (a directory just opened) as the walk's new deepest level.
+// False, with @p fd closed, when it cannot be read as one.
+bool enter(int fd, const QByteArray &name, const QString &path, std::vector<Level> *levels)
+{
+    struct stat status;
+    if (fstat(fd, &status) != 0) {
+        ::close(fd);
+        return false;
+    }
+    DirHandle dir(fdopendir(fd));
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    Level level;
+    level.name = name;
+    level.path = path;
+    level.listed = listEntries(dir.get());
+    level.device = status.st_dev;
+    level.inode = status.st_ino;
+    level.dir = std::move(dir);
+    levels->push_back(std::move(level));
+    return true;
+}
+
+void stopped(const QString &path, const char *reason)
+{
+    qWarning() << "Remove dir [" << path << "] stopped:" << reason;
+}
+
+void stopped(const QString &path, int error)
+{
+    stopped(path, qUtf8Printable(QString::fromLocal8Bit(strerror(error))));
+}
+
+// Reopens @p above, closed while the walk was below it, through ".." of
+// @p below, the level just finished under it. That was searched when the
+// walk went down through it, and ".." of a directory that still stands
+// where it stood is the same directory as before.
+bool reopen(Level *above, const Level &below)
+{
+    const int fd = openat(dirfd(below.dir.get()), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        stopped(above->path, errno);
+        return false;
+    }
+    struct stat status;
+    if (fstat(fd, &status) != 0 || status.st_dev != above->device || status.st_ino != above->inode) {
+        // Moved out from under it meanwhile: ".." is now somewhere else,
+        // maybe outside the tree.
+        ::close(fd);
+        stopped(above->path, "a directory below it was moved away during the removal");
+        return false;
+    }
+    above->dir.reset(fdopendir(fd));
+    if (!above->dir) {
+        stopped(above->path, errno);
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+// Works on directory descriptors, never on paths below the top: a directory
+// that is swapped for a link while the walk runs is then not followed out of
+// the tree. Otherwise it does what the walk with QDir does: list, then for
+// each listed entry go down into a directory that is not a link, remove
+// anything else (links as links), then remove the directory itself through
+// the descriptor of the one above it. It holds two descriptors at most, the
+// directory it works in and the one it goes into or comes back from, so
+// that no depth runs the process out of them: one it has left is opened
+// again through "..", on the way up.
+void removeTree(int topFd, const QString &topPath)
+{
+    std::vector<Level> levels;
+    if (!enter(topFd, QByteArray(), topPath, &levels))
+        return;
+    while (!levels.empty()) {
+        Level &level = levels.back();
+        if (level.next == level.listed.size()) {
+            if (levels.size() == 1)
+                return;
+            Level &above = levels[levels.size() - 2];
+            if (!above.dir && !reopen(&above, level))
+                return;
+            const QByteArray name = level.name;
+            levels.pop_back();
+            // A directory that cannot be opened lists nothing; it goes if
+            // it is empty. A failure here is not reported.
+            unlinkat(dirfd(levels.back().dir.get()), name.constData(), AT_REMOVEDIR);
+            continue;
+        }
+
+        const ListedEntry &entry = level.listed[level.next++];
+        const int dirFd = dirfd(level.dir.get());
         const char *name = entry.name.constData();
-        const QString path = childPath(dirPath, entry.decoded);
+        const QString path = childPath(level.path, entry.decoded);
         // What a QFileInfo of the path says now: a directory that is not a
         // link. When it cannot be looked at (the directory is readable but
         // not searchable), it is neither, and removing it fails below.
         struct stat status;
         if (fstatat(dirFd, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode)) {
+            // The one above is opened again on the way back up, if at all.
+            if (levels.size() >= 2)
+                levels[levels.size() - 2].dir.reset();
             const int childFd = openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (childFd >= 0) {
-                removeTree(childFd, path);
+                if (enter(childFd, entry.name, path, &levels))
+                    continue;
             } else if (errno == ENOENT) {
                 // Gone since: QDir::exists would say so.
                 qWarning() << "Dir not exist.";
@@ -128,15 +241,16 @@ void removeTree(int dirFd, const QString &dirPath)
                 // Swapped for a link or a file since it was looked at: not
                 // followed, and left alone.
                 continue;
+            } else if (errno == EMFILE || errno == ENFILE) {
+                // Nothing below can be opened either.
+                stopped(path, errno);
+                return;
             }
-            // A directory that cannot be opened lists nothing; it goes if
-            // it is empty. A failure here is not reported.
             unlinkat(dirFd, name, AT_REMOVEDIR);
         } else if (unlinkat(dirFd, name, 0) != 0) {
             qWarning() << "Remove file [" << path << "] fail.";
         }
     }
-    closedir(dir);
 }
 
 } // namespace

@@ -410,12 +410,16 @@ private Q_SLOTS:
     void removeDirectory_data();
     void removeDirectory();
     void removeLeavesWhatItCannot();
+    void removeDeepTree_data();
+    void removeDeepTree();
     void scaledFontPointSize_data();
     void scaledFontPointSize();
 
 private:
     enum class Walk { Ours, Qt };
-    QStringList removeAndLog(Walk walk, const QString &path, bool asNobody, QString *error);
+    // spareDescriptors < 0: as many as the process may open.
+    QStringList removeAndLog(Walk walk, const QString &path, bool asNobody, QString *error,
+                             int spareDescriptors = -1);
 
     std::unique_ptr<LogCapture> m_log;
 };
@@ -433,10 +437,14 @@ void UtilsTest::cleanup()
 // Removes @p path with ubex_tool::removeDirectory or with the plain Qt walk
 // and gives the lines it logged, as LogCapture::lines() has them. With
 // @p asNobody a test that runs as root has the helper do it as uid 65534,
-// so that permissions count; any other user does it here.
-QStringList UtilsTest::removeAndLog(Walk walk, const QString &path, bool asNobody, QString *error)
+// so that permissions count; any other user does it here. With
+// @p spareDescriptors the helper does it, able to open only that many
+// descriptors more.
+QStringList UtilsTest::removeAndLog(Walk walk, const QString &path, bool asNobody, QString *error,
+                                    int spareDescriptors)
 {
-    if (!asNobody || geteuid() != 0) {
+    const bool dropToNobody = asNobody && geteuid() == 0;
+    if (!dropToNobody && spareDescriptors < 0) {
         m_log->clear();
         if (walk == Walk::Ours)
             ubex_tool::removeDirectory(path);
@@ -446,10 +454,14 @@ QStringList UtilsTest::removeAndLog(Walk walk, const QString &path, bool asNobod
         m_log->clear();
         return lines;
     }
+    QStringList arguments;
+    if (dropToNobody)
+        arguments << QStringLiteral("--as-nobody");
+    if (spareDescriptors >= 0)
+        arguments << QStringLiteral("--spare-descriptors") << QString::number(spareDescriptors);
+    arguments << (walk == Walk::Ours ? QStringLiteral("ours") : QStringLiteral("qt")) << path;
     QProcess helper;
-    if (!testsupport::runWithTimeLimit(helper, QStringLiteral(UBEX_UTILS_HELPER),
-                                       {walk == Walk::Ours ? QStringLiteral("ours") : QStringLiteral("qt"), path},
-                                       30000)
+    if (!testsupport::runWithTimeLimit(helper, QStringLiteral(UBEX_UTILS_HELPER), arguments, 30000)
         || helper.exitStatus() != QProcess::NormalExit || helper.exitCode() != 0) {
         *error = QStringLiteral("helper failed (%1): %2")
                      .arg(helper.exitCode())
@@ -760,6 +772,63 @@ void UtilsTest::removeLeavesWhatItCannot()
     }
     QCOMPARE(m_log->lines(), warnings);
     QCOMPARE(treeOf(tree), expected);
+}
+
+void UtilsTest::removeDeepTree_data()
+{
+    QTest::addColumn<int>("depth"); // directories "d" below the tree, each holding a file
+    QTest::addColumn<int>("spareDescriptors"); // what the removal may open
+    QTest::addColumn<QStringList>("remains"); // of what ours leaves, as treeOf gives it
+    QTest::addColumn<QStringList>("log"); // of ours; "@" stands for the temporary directory
+
+    // Far deeper than it may hold descriptors, which the walk with QDir
+    // never holds more than one of at a time.
+    QTest::newRow("200 levels with two descriptors to spare: all of it goes")
+        << 200 << 2 << QStringList() << QStringList();
+    QTest::newRow("60 levels with eight descriptors to spare: all of it goes")
+        << 60 << 8 << QStringList() << QStringList();
+    // Ours holds the directory it works in while it opens the next; with
+    // one descriptor it says so rather than leave the tree without a word.
+    // What it lists before that goes ("a" comes before "d").
+    QTest::newRow("one descriptor to spare: it stops at the first level below, and says why")
+        << 3 << 1
+        << texts({"/tree", "/tree/d", "/tree/d/a", "/tree/d/d", "/tree/d/d/a", "/tree/d/d/d", "/tree/d/d/d/a"})
+        << QStringList{QStringLiteral("warning Remove dir [ \"@/tree/d\" ] stopped: ")
+                       + QString::fromLocal8Bit(strerror(EMFILE))};
+}
+
+void UtilsTest::removeDeepTree()
+{
+    QFETCH(int, depth);
+    QFETCH(int, spareDescriptors);
+    QFETCH(QStringList, remains);
+    QFETCH(QStringList, log);
+
+    QString relative = QStringLiteral("tree");
+    QStringList layout{QStringLiteral("file:tree/a")};
+    for (int level = 0; level < depth; ++level) {
+        relative += QStringLiteral("/d");
+        layout << QStringLiteral("file:%1/a").arg(relative);
+    }
+
+    // The plain Qt walk removes all of it, as its descriptors come and go.
+    Fixture qtFixture;
+    QString error = qtFixture.build(layout, false);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QStringList qtLog = removeAndLog(Walk::Qt, qtFixture.filePath(QStringLiteral("tree")), false, &error,
+                                           spareDescriptors);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(treeOf(qtFixture.root()), QStringList());
+    QCOMPARE(qtLog, QStringList());
+
+    Fixture fixture;
+    error = fixture.build(layout, false);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QStringList ourLog = removeAndLog(Walk::Ours, fixture.filePath(QStringLiteral("tree")), false, &error,
+                                            spareDescriptors);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(treeOf(fixture.root()), remains);
+    QCOMPARE(ourLog, fixture.expectedLog(log));
 }
 
 void UtilsTest::scaledFontPointSize_data()
