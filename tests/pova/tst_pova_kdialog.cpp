@@ -232,10 +232,17 @@ void KDialogTest::doubleClickWithoutMaximiseButtonKeepsSize()
     const QRect normal = dialog.geometry();
 
     QTest::mouseDClick(dialog.titleBar(), Qt::LeftButton, {}, QPoint(dialog.titleBar()->width() / 2, 10));
-    QTest::qWait(50);
     QVERIFY(!dialog.isMaximized());
     QCOMPARE(dialog.geometry(), normal);
     QVERIFY(dialog.maximumButton()->isHidden());
+
+    // The same double click with the button shown maximises, and is handled
+    // after whatever the first one queued: had that maximised the dialog, at
+    // once or on its way through the event queue, this one would find it
+    // maximised and restore it.
+    dialog.maximumButton()->show();
+    QTest::mouseDClick(dialog.titleBar(), Qt::LeftButton, {}, QPoint(dialog.titleBar()->width() / 2, 10));
+    QTRY_VERIFY(dialog.isMaximized());
 }
 
 void KDialogTest::titleIsWindowTitle_data()
