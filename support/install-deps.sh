@@ -78,10 +78,11 @@ packages=(
 )
 # KWin's X11 window manager, where the archive still has it.
 in_archive kwin-x11 && packages+=(kwin-x11)
-# The activation tests under labwc and wayfire, where the archive has them
-# (the tests leave out a wayfire without its activation plugin).
+# The activation tests under labwc, where the archive has it. Not wayfire:
+# its row runs where it is installed and runs headless, which Debian 13's
+# wayfire does not do without a DRM device ("Failed to get DRM file
+# descriptor"), and which nothing can ask of it before it is installed.
 in_archive labwc && packages+=(labwc)
-in_archive wayfire && packages+=(wayfire)
 # The fuzzers: clang with the sanitizer and libFuzzer runtimes of the
 # clang that the archive's "clang" stands for.
 if [ $fuzzers = yes ]; then
