@@ -286,20 +286,41 @@ void StartupTest::noDisplayToOpen_data()
     QTest::addColumn<bool>("x11");
     QTest::addColumn<QString>("wayland"); // WAYLAND_DISPLAY, in the runtime directory; empty: unset
     QTest::addColumn<bool>("deadSocket");
-    QTest::addColumn<QString>("line"); // "@X@" stands for the X display
+    QTest::addColumn<QStringList>("arguments"); // after the program's name
+    QTest::addColumn<QString>("programName"); // argv[0]; empty: the tool's path
+    // "@X@" stands for the X display. Empty: the start is Qt's, and the tool
+    // comes up on the platform named in the arguments.
+    QTest::addColumn<QString>("line");
 
-    QTest::newRow("DISPLAY names no server") << true << QString() << false
+    QTest::newRow("DISPLAY names no server") << true << QString() << false << QStringList() << QString()
                                             << QStringLiteral("critical Cannot open the display @X@");
     QTest::newRow("nor WAYLAND_DISPLAY a compositor")
-        << true << QStringLiteral("wayland-ubex") << false
+        << true << QStringLiteral("wayland-ubex") << false << QStringList() << QString()
         << QStringLiteral("critical Cannot open the display @X@, nor the Wayland display wayland-ubex");
     // A socket is not a compositor: only one that answers is.
     QTest::newRow("a compositor's socket left behind")
-        << true << QStringLiteral("wayland-ubex") << true
+        << true << QStringLiteral("wayland-ubex") << true << QStringList() << QString()
         << QStringLiteral("critical Cannot open the display @X@, nor the Wayland display wayland-ubex");
     QTest::newRow("Wayland's default socket left behind")
-        << false << QString() << true
+        << false << QString() << true << QStringList() << QString()
         << QStringLiteral("critical Cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+
+    // A platform named on the command line is Qt's to open, with one dash
+    // or two, whatever DISPLAY says.
+    QTest::newRow("-platform offscreen") << true << QString() << false
+                                         << QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen")}
+                                         << QString() << QString();
+    QTest::newRow("--platform offscreen, after another option")
+        << true << QStringLiteral("wayland-ubex") << false
+        << QStringList{QStringLiteral("-reverse"), QStringLiteral("--platform"), QStringLiteral("offscreen")}
+        << QString() << QString();
+    // Other options, and the program's own name, choose nothing.
+    QTest::newRow("another option of Qt's")
+        << true << QString() << false << QStringList{QStringLiteral("-reverse"), QStringLiteral("-platformtheme")}
+        << QString() << QStringLiteral("critical Cannot open the display @X@");
+    QTest::newRow("a program named like the option")
+        << true << QString() << false << QStringList() << QStringLiteral("-platform")
+        << QStringLiteral("critical Cannot open the display @X@");
 }
 
 // Without a display to open Qt aborts the process, and tells the user to
@@ -310,6 +331,8 @@ void StartupTest::noDisplayToOpen()
     QFETCH(bool, x11);
     QFETCH(QString, wayland);
     QFETCH(bool, deadSocket);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, programName);
     QFETCH(QString, line);
 
     testsupport::RuntimeDir runtime;
@@ -326,6 +349,12 @@ void StartupTest::noDisplayToOpen()
         env.insert(QStringLiteral("DISPLAY"), display);
     if (!wayland.isEmpty())
         env.insert(QStringLiteral("WAYLAND_DISPLAY"), wayland);
+    if (!programName.isEmpty()) {
+        // Where the tool's locale is not generated bash would say so; the
+        // line comes before any catalogue.
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    }
     ToolRun run(runtime, env);
     if (!x11)
         run.unsetEnvironment(QStringLiteral("DISPLAY"));
@@ -334,8 +363,24 @@ void StartupTest::noDisplayToOpen()
     // The platform left to Qt, as a user starts the tool.
     run.unsetEnvironment(QStringLiteral("QT_QPA_PLATFORM"));
     run.unsetEnvironment(QStringLiteral("WAYLAND_SOCKET"));
-    run.start();
+    if (arguments.isEmpty() && programName.isEmpty()) {
+        run.start();
+    } else {
+        QStringList command{run.system().path()};
+        // bash's exec gives the program the name it is told.
+        if (!programName.isEmpty())
+            command << QStringLiteral("/bin/bash") << QStringLiteral("-c") << QStringLiteral("exec -a \"$0\" \"$@\"")
+                    << programName;
+        command << QStringLiteral(UBEX_TOOL_PATH) << arguments;
+        run.process().start(QStringLiteral(UBEX_WITH_SYSTEM_FILES), command);
+    }
 
+    if (line.isEmpty()) {
+        QVERIFY2(run.waitForWindow(), qPrintable(run.log()));
+        QCOMPARE(run.lines(), qtStartLines() + windowLines());
+        QCOMPARE(run.process().state(), QProcess::Running);
+        return;
+    }
     QVERIFY2(run.process().waitForFinished(10000), qPrintable(run.log()));
     QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(run.process().exitCode(), 0);
