@@ -110,6 +110,8 @@ private Q_SLOTS:
     void clicksSwitch();
     void failureShowsTheBoxAndOkClosesIt();
     void escapeClosesWithStatusZero();
+    void compositorFoundAsQtFindsIt_data();
+    void compositorFoundAsQtFindsIt();
 };
 
 void WaylandTest::initTestCase()
@@ -343,6 +345,45 @@ void WaylandTest::escapeClosesWithStatusZero()
     QCOMPARE(tool.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(tool.process().exitCode(), 0);
     QCOMPARE(tool.run().lines(), qtStartLines() + windowLines());
+}
+
+void WaylandTest::compositorFoundAsQtFindsIt_data()
+{
+    QTest::addColumn<bool>("defaultName"); // else WAYLAND_DISPLAY the socket's full path
+    QTest::newRow("WAYLAND_DISPLAY unset: wayland-0 in the runtime directory") << true;
+    QTest::newRow("WAYLAND_DISPLAY a full path, elsewhere than the runtime directory") << false;
+}
+
+// The platform left to Qt, with no X server to fall back on: the tool's
+// check for a display to open must find the compositor where Qt's Wayland
+// platform finds it, or it ends where Qt would have shown the window.
+void WaylandTest::compositorFoundAsQtFindsIt()
+{
+    QFETCH(bool, defaultName);
+    const QString socket = qEnvironmentVariable("WAYLAND_DISPLAY");
+    QVERIFY2(socket.startsWith(QLatin1Char('/')), "needs the session's compositor by its full path");
+
+    testsupport::RuntimeDir runtime;
+    QVERIFY(runtime.isValid());
+    QProcessEnvironment env;
+    // As a Wayland session tells its programs; Qt then takes its Wayland
+    // platform by itself.
+    env.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    if (defaultName)
+        QVERIFY(QFile::link(socket, runtime.qPath() + QStringLiteral("/wayland-0")));
+    else
+        env.insert(QStringLiteral("WAYLAND_DISPLAY"), socket);
+    ToolRun run(runtime, env);
+    if (defaultName)
+        run.unsetEnvironment(QStringLiteral("WAYLAND_DISPLAY"));
+    for (const char *name :
+         {"QT_QPA_PLATFORM", "WAYLAND_SOCKET", "DISPLAY", "XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP"})
+        run.unsetEnvironment(QLatin1String(name));
+    run.start();
+
+    QVERIFY2(run.waitForWindow(), qPrintable(run.log()));
+    QVERIFY(!waitForWindowOf(run.process()).isEmpty());
+    QCOMPARE(run.lines(), qtStartLines() + windowLines());
 }
 
 QTEST_MAIN(WaylandTest)
