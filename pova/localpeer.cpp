@@ -15,8 +15,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -170,6 +172,35 @@ private:
     QByteArray m_error = "no address";
 };
 
+// Why the folder at @p path is no private place to meet, in a few words, or
+// null when it is one: a folder (not a link to one) of this user's that no
+// other user may enter or write to. With @p create a missing one is made,
+// for the user alone. Checked through the folder itself, opened without
+// following a link, not through a name that may point elsewhere meanwhile.
+const char *flawOfFolder(const QByteArray &path, bool create)
+{
+    if (create && ::mkdir(path.constData(), S_IRWXU) == 0) {
+        // The umask may have taken more than the others' bits.
+        ::chmod(path.constData(), S_IRWXU);
+    }
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (!isOpen(fd)) {
+        if (errno == ENOENT)
+            return "does not exist";
+        return errno == ELOOP || errno == ENOTDIR ? "is no folder" : "cannot be opened";
+    }
+    struct stat info {};
+    const bool known = ::fstat(fd, &info) == 0;
+    closeDescriptor(fd);
+    if (!known)
+        return "cannot be opened";
+    if (info.st_uid != ::geteuid())
+        return "belongs to another user";
+    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        return "is open to other users";
+    return nullptr;
+}
+
 // Waits for @p events on @p fd until @p deadline; false once the time is up.
 bool waitFor(int fd, short events, const QDeadlineTimer &deadline)
 {
@@ -212,17 +243,65 @@ LocalPeer::LocalPeer(const QString &runtimeDir, const QString &id, QObject *pare
 
 LocalPeer::~LocalPeer()
 {
+    release();
+}
+
+void LocalPeer::release()
+{
     while (!m_clients.isEmpty())
         drop(m_clients.first());
     if (isOpen(m_listenFd)) {
         delete m_listenNotifier;
+        m_listenNotifier = nullptr;
         closeDescriptor(m_listenFd);
+        m_listenFd = -1;
         // Removed while the lock is still held, so no new first instance can
         // have put its own socket there yet.
         QFile::remove(m_socketPath);
     }
-    if (isOpen(m_lockFd))
+    if (isOpen(m_lockFd)) {
         closeDescriptor(m_lockFd);
+        m_lockFd = -1;
+    }
+}
+
+QString LocalPeer::privateRuntimeDir()
+{
+    const QByteArray session = qgetenv("XDG_RUNTIME_DIR");
+    const char *sessionFlaw = session.isEmpty() ? "is not set" : flawOfFolder(session, false);
+    if (!sessionFlaw)
+        return QFile::decodeName(session);
+
+    // Where Qt makes its own fallback, then names of this toolkit's: all of
+    // them in a folder that every user may write to, under names anyone can
+    // guess. Another user may have made one first, to block the election or
+    // to listen in our place, or left a link there to a folder of theirs:
+    // each is checked as it is opened, never followed, and passed over.
+    // Once made, one is ours for good: the temporary folder's sticky bit
+    // lets nobody else rename or remove it.
+    const uid_t uid = ::geteuid();
+    const passwd *user = ::getpwuid(uid);
+    const QByteArray uidText = QByteArray::number(qulonglong(uid));
+    const QByteArray base = QFile::encodeName(QDir::tempPath()) + '/';
+    QList<QByteArray> names{"runtime-" + (user && user->pw_name ? QByteArray(user->pw_name) : uidText)};
+    for (int i = 0; i < FallbackNames; ++i)
+        names.append("pova-runtime-" + uidText + (i == 0 ? QByteArray() : '-' + QByteArray::number(i)));
+    const char *firstFlaw = nullptr;
+    for (const QByteArray &name : std::as_const(names)) {
+        const char *flaw = flawOfFolder(base + name, true);
+        if (!flaw)
+            return QFile::decodeName(base + name);
+        if (!firstFlaw)
+            firstFlaw = flaw;
+    }
+    // Said once, by every start, as each of them runs alone.
+    const QByteArray sessionPart = session.isEmpty() ? QByteArray() : session + ' ';
+    qCWarning(lcPovaSingleApplication,
+              "No private folder to meet in: XDG_RUNTIME_DIR %s%s, %s%s %s, and the %d names tried after it "
+              "are taken too; running without a single instance",
+              sessionPart.constData(), sessionFlaw, base.constData(), names.constFirst().constData(), firstFlaw,
+              int(FallbackNames));
+    return {};
 }
 
 bool LocalPeer::isClient() const

@@ -40,6 +40,25 @@ public:
      */
     bool sendMessage(const QString &message, int timeout, const Launch &launch = Launch());
 
+    /**
+     * Gives the rendezvous up, as the destructor does: the socket goes, then
+     * the lock, so that the next start is the first instance. A later peer
+     * that was waiting to be read is cut off unread.
+     */
+    void release();
+
+    /**
+     * The folder to meet in, for the user alone: XDG_RUNTIME_DIR when it is
+     * a folder of the user's (not a link) that nobody else may enter, else
+     * one of a few names of the user's in the temporary folder, made where
+     * missing and checked the same way. Empty, with a warning that says
+     * why, when every one of them is another user's or open to others.
+     */
+    static QString privateRuntimeDir();
+
+    // How many names after the first one the temporary folder is tried for.
+    static constexpr int FallbackNames = 4;
+
     // Limits that keep a misbehaving client from costing the GUI anything.
     static constexpr int MaxMessageBytes = 64 * 1024;
     static constexpr int MaxPendingConnections = 16;

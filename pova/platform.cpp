@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace pova {
@@ -39,6 +40,14 @@ Launch &keptLaunch()
     return launch;
 }
 
+// The display the command line named, kept before the application object
+// takes the option out of the arguments.
+QByteArray &keptDisplayOption()
+{
+    static QByteArray display;
+    return display;
+}
+
 } // namespace
 
 bool isWayland()
@@ -46,9 +55,10 @@ bool isWayland()
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
-void beforeApplication()
+void beforeApplication(int argc, char **argv)
 {
     fixDisplay();
+    keptDisplayOption() = displayOption(argc, argv);
     keptLaunch().startupId = qgetenv("DESKTOP_STARTUP_ID");
     // Taken now, as no other thread runs yet: setenv and getenv are not
     // safe against each other, and Qt's threads read the environment. Qt 6
@@ -56,6 +66,26 @@ void beforeApplication()
     // it does so, at run time; activateFirstShow() does that job instead.
     keptLaunch().activationToken = qgetenv("XDG_ACTIVATION_TOKEN");
     qunsetenv("XDG_ACTIVATION_TOKEN");
+}
+
+QByteArray displayOption(int argc, char **argv)
+{
+    // Qt's X11 platform takes its options with one dash or two, and each
+    // "-display" with a name after it overrides the one before; the value
+    // of its "-name" is no option, whatever it says.
+    QByteArray display;
+    for (int i = 1; i + 1 < argc; ++i) {
+        const char *option = argv[i];
+        if (!option)
+            continue;
+        if (std::strncmp(option, "--", 2) == 0)
+            ++option;
+        if (std::strcmp(option, "-display") == 0)
+            display = argv[++i];
+        else if (std::strcmp(option, "-name") == 0)
+            ++i;
+    }
+    return display;
 }
 
 Launch takeLaunch()
@@ -116,7 +146,13 @@ void skipGlIntegrations()
 
 QString displayKey()
 {
-    return displayKey(QGuiApplication::platformName(), QString::fromLocal8Bit(qgetenv("DISPLAY")),
+    // A start given "-display" runs on that display whatever DISPLAY says:
+    // keyed by DISPLAY, it would hand over to an instance on another
+    // display, where the user sees nothing of it.
+    QByteArray display = keptDisplayOption();
+    if (display.isEmpty())
+        display = qgetenv("DISPLAY");
+    return displayKey(QGuiApplication::platformName(), QString::fromLocal8Bit(display),
                       QString::fromLocal8Bit(qgetenv("WAYLAND_DISPLAY")),
                       QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")));
 }

@@ -69,9 +69,19 @@ bool isWayland();
  * fixDisplay()), keeps the X11 startup ID this start was given (which the
  * X11 platform takes out of the environment itself as it connects), and
  * takes the Wayland activation token out of the environment, so that no
- * program started from here inherits it.
+ * program started from here inherits it. It also keeps the display that
+ * @p argv names (see displayOption()), which the application object takes
+ * out of the arguments as it connects.
  */
-void beforeApplication();
+void beforeApplication(int argc, char **argv);
+
+/**
+ * The X display that the command line names for Qt's X11 platform:
+ * the argument after "-display" (or "--display"), the last one where
+ * there are several, as that platform reads them; empty when none is
+ * named, and the platform opens DISPLAY.
+ */
+QByteArray displayOption(int argc, char **argv);
 
 /**
  * What a launcher gave this start for the window it asked for (the
@@ -98,7 +108,9 @@ void skipGlIntegrations();
 /**
  * The display the application runs on, in one spelling for all the ways
  * one display can be named: two starts meet exactly when their keys are
- * equal. Needs the application object.
+ * equal. On X11 that is the display the platform opened, the one the
+ * command line named (see beforeApplication()) or else DISPLAY. Needs the
+ * application object.
  */
 QString displayKey();
 

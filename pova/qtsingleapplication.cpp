@@ -10,7 +10,6 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QPointer>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -26,10 +25,11 @@ namespace pova {
 
 namespace {
 
-// Right before QApplication's constructor connects to the display.
-int &beforePlatform(int &argc)
+// Right before QApplication's constructor connects to the display, and
+// takes Qt's options out of the arguments.
+int &beforePlatform(int &argc, char **argv)
 {
-    platform::beforeApplication();
+    platform::beforeApplication(argc, argv);
     return argc;
 }
 
@@ -94,7 +94,7 @@ void QtSingleApplicationPrivate::handOver(const Launch &launch)
 }
 
 QtSingleApplication::QtSingleApplication(int &argc, char **argv, bool GUIenabled)
-    : QApplication(beforePlatform(argc), argv)
+    : QApplication(beforePlatform(argc, argv), argv)
     , d(std::make_unique<QtSingleApplicationPrivate>(this))
 {
     // A widget application always has its GUI; the third argument of
@@ -109,12 +109,16 @@ QtSingleApplication::QtSingleApplication(int &argc, char **argv, bool GUIenabled
     d->id = name + QLatin1Char('-')
         + QString::fromLatin1(QCryptographicHash::hash(display, QCryptographicHash::Sha256).toHex().left(16));
 
-    // The runtime directory belongs to the user alone (Qt turns down one
-    // with another owner or a mode other than 0700, for a private fallback
-    // of its own), so another user can neither block this instance nor
-    // talk to it.
-    const QString runtimeDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    d->peer = new LocalPeer(runtimeDir, d->id, d.get());
+    // The folder belongs to the user alone, so another user can neither
+    // block this instance nor talk to it.
+    d->peer = new LocalPeer(LocalPeer::privateRuntimeDir(), d->id, d.get());
+    // A later start made while this instance ends (its window and
+    // translators are still being destroyed, for milliseconds) would find
+    // the lock held, leave its message queued on a socket that nobody reads
+    // any more, and end as if it had handed over: no window anywhere. Given
+    // up as soon as the event loop is done, the rendezvous is free for it,
+    // and it becomes the first instance.
+    connect(this, &QCoreApplication::aboutToQuit, d->peer, &LocalPeer::release);
     connect(d->peer, &LocalPeer::messageReceived, this,
             [this](const QString &message, const Launch &launch) {
                 Q_EMIT messageReceived(message);

@@ -67,6 +67,13 @@ public:
         process().setProcessEnvironment(env);
     }
 
+    void unsetEnvironment(const QString &name)
+    {
+        QProcessEnvironment env = process().processEnvironment();
+        env.remove(name);
+        process().setProcessEnvironment(env);
+    }
+
     void command(const QString &line) { process().write(line.toUtf8() + '\n'); }
 
     int count(const QString &line) const { return int(lines().count(line)); }

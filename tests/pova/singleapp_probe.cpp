@@ -14,13 +14,16 @@
 //   state minimized | state normal   hang <ms>      -> hung ... unhung
 //   activated                        spawn          -> spawned <pid>
 //   display <DISPLAY as it runs>     child-display  -> child-display <a child's DISPLAY>
-//                                    child-env NAME -> child-env NAME=<a child's NAME, or nothing>
+//   ended                            child-env NAME -> child-env NAME=<a child's NAME, or nothing>
+//                                    close-window
 //                                    quit
 //
 // A later start hands its --message over and exits 0 (1 when it could not);
 // the first one keeps running until it reads "quit" or end of input.
 // With --id-only it reports the rendezvous id and ends before deciding;
-// with --on-go it waits for a line on stdin before it decides.
+// with --on-go it waits for a line on stdin before it decides; with
+// --hold-at-end it reports "ended" once its event loop is done and waits
+// for a line on stdin before its window and application object go.
 
 #include "probewindow.h"
 
@@ -136,6 +139,9 @@ private:
             child.waitForFinished(5000);
             report(QStringLiteral("child-env ") + name + QLatin1Char('=')
                    + QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed());
+        } else if (command == QLatin1String("close-window")) {
+            // As the user closes it: the last window, so the loop ends.
+            m_window->close();
         } else if (command == QLatin1String("quit")) {
             QCoreApplication::quit();
         }
@@ -196,5 +202,14 @@ int main(int argc, char **argv)
     if (arguments.contains(QStringLiteral("--drop-activation-window")))
         app.setActivationWindow(nullptr);
     report(QStringLiteral("ready ") + QString::number(window.winId()));
-    return app.exec();
+    const int status = app.exec();
+    if (arguments.contains(QStringLiteral("--hold-at-end"))) {
+        // The moment a real program spends destroying its window and the
+        // rest, made as long as the test needs.
+        report(QStringLiteral("ended"));
+        char go = 0;
+        while (::read(STDIN_FILENO, &go, 1) == 1 && go != '\n') {
+        }
+    }
+    return status;
 }

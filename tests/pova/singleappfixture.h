@@ -13,11 +13,14 @@
 
 #include <preload.h>
 
+#include <localpeer.h>
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 #include <QtEndian>
 
@@ -100,61 +103,121 @@ inline QString socketPath(const QString &runtimeDir, const Probe &first)
     return QDir(runtimeDir).filePath(first.value(QStringLiteral("id")) + QLatin1String(".socket"));
 }
 
-// Qt replaces an unusable runtime directory by a private one of its own in
-// the temporary directory, checked the same way; with neither there is
-// nowhere private to meet, and starting alone beats refusing to start.
-// @p kind: "file", "open" (ours, open to others) or "foreign" (another
-// user's, which takes root to make). Fails the running test on a fault.
-inline void checkUnusableRuntimeDir(const QString &runtimeDir, const QString &kind, bool fallbackUsable)
+// The names a start tries in the temporary folder when XDG_RUNTIME_DIR is
+// unset or unusable, in order: Qt's own fallback first, then the toolkit's.
+inline QStringList fallbackNames()
 {
-    const bool foreignDirectory = kind == QLatin1String("foreign");
+    const QString uid = QString::number(::geteuid());
+    QStringList names{QStringLiteral("runtime-") + QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name)};
+    for (int i = 0; i < pova::LocalPeer::FallbackNames; ++i)
+        names << QStringLiteral("pova-runtime-") + uid + (i == 0 ? QString() : QStringLiteral("-%1").arg(i));
+    return names;
+}
 
-    auto giveAway = [](const QString &path) {
-        return ::chown(QFile::encodeName(path).constData(), Nobody, Nobody) == 0;
-    };
+// Leaves at @p path what another user may have put there first: @p how is
+// "foreign" (their folder, which takes root to make), "open" (a folder that
+// anyone may write to) or "link" (a link to a private folder, @p target,
+// that the test made). True when done.
+inline bool squat(const QString &path, const QString &how, const QString &target)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (how == QLatin1String("foreign"))
+        return ::mkdir(name.constData(), 0700) == 0 && ::chown(name.constData(), Nobody, Nobody) == 0;
+    if (how == QLatin1String("open"))
+        return ::mkdir(name.constData(), 0700) == 0 && ::chmod(name.constData(), 01777) == 0;
+    if (how == QLatin1String("link"))
+        return ::mkdir(QFile::encodeName(target).constData(), 0700) == 0
+            && ::symlink(QFile::encodeName(target).constData(), name.constData()) == 0;
+    return false;
+}
 
+inline bool isEmptyFolder(const QString &path)
+{
+    return QDir(path).isEmpty(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// Without a usable runtime directory a start meets the others in a folder
+// of the user's own in the temporary folder; none that another user made
+// first, or could enter, or that a link leads to, is ever used.
+// @p kind: what XDG_RUNTIME_DIR is: "unset", "file", "open" (ours, open to
+// others) or "foreign" (another user's, which takes root to make).
+// @p taken: how many of fallbackNames() were taken first, in order, as
+// @p how says (see squat()); with all of them taken there is nowhere to
+// meet, every start runs alone, and each says why in one line. Fails the
+// running test on a fault.
+inline void checkUnusableRuntimeDir(const QString &runtimeDir, const QString &kind, const QString &how, int taken)
+{
     const QDir base(runtimeDir);
     const QString unusable = base.filePath(QStringLiteral("unusable"));
-    if (foreignDirectory) {
+    if (kind == QLatin1String("foreign")) {
         QVERIFY(QDir().mkdir(unusable));
-        QVERIFY2(giveAway(unusable), "needs root to hand a directory to another user");
+        QVERIFY2(::chown(QFile::encodeName(unusable).constData(), Nobody, Nobody) == 0,
+                 "needs root to hand a directory to another user");
     } else if (kind == QLatin1String("open")) {
         QVERIFY(QDir().mkdir(unusable));
         QCOMPARE(::chmod(QFile::encodeName(unusable).constData(), 0755), 0);
-    } else {
+    } else if (kind == QLatin1String("file")) {
         QFile file(unusable);
         QVERIFY(file.open(QIODevice::WriteOnly));
+    } else {
+        QCOMPARE(kind, QStringLiteral("unset"));
     }
-    // Where Qt looks for its fallback, kept inside this test's own directory.
+    // Where a start looks for its fallback, kept inside this test's own directory.
     const QString tmp = base.filePath(QStringLiteral("tmp"));
     QVERIFY(QDir().mkdir(tmp));
-    if (!fallbackUsable) {
-        const QString fallback = QDir(tmp).filePath(QStringLiteral("runtime-")
-                                                    + QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name));
-        QVERIFY(QDir().mkdir(fallback));
-        QVERIFY(giveAway(fallback));
+    const QStringList names = fallbackNames();
+    QVERIFY(taken <= names.size());
+    for (int i = 0; i < taken; ++i) {
+        const QString target = base.filePath(QStringLiteral("link-target-%1").arg(i));
+        QVERIFY2(squat(QDir(tmp).filePath(names.at(i)), how, target), qPrintable(names.at(i)));
     }
 
     Probe first(unusable);
     Probe second(unusable);
-    first.setEnvironment(QStringLiteral("TMPDIR"), tmp);
-    second.setEnvironment(QStringLiteral("TMPDIR"), tmp);
+    for (Probe *probe : {&first, &second}) {
+        probe->setEnvironment(QStringLiteral("TMPDIR"), tmp);
+        if (kind == QLatin1String("unset"))
+            probe->unsetEnvironment(QStringLiteral("XDG_RUNTIME_DIR"));
+    }
     QVERIFY(startFirst(first));
 
+    const QByteArray nowhere = "No private folder to meet in: XDG_RUNTIME_DIR ";
     second.start();
-    if (fallbackUsable) {
+    if (taken < names.size()) {
         QVERIFY2(second.waitForFinished(), second.diagnostics().constData());
         QVERIFY2(second.has(QStringLiteral("handover ok")), second.diagnostics().constData());
         QVERIFY(QTest::qWaitFor([&] { return !first.messages().isEmpty(); }));
+        // They met in the first name left, for the user alone.
+        const QString met = QDir(tmp).filePath(names.at(taken));
+        QVERIFY2(QFileInfo::exists(QDir(met).filePath(first.value(QStringLiteral("id")) + QLatin1String(".lock"))),
+                 qPrintable(met));
+        QCOMPARE(modeOf(met), mode_t(0700));
+        QVERIFY2(!first.otherText().contains(nowhere), first.otherText().constData());
     } else {
         QVERIFY2(second.waitForValue(QStringLiteral("ready")), second.diagnostics().constData());
         QVERIFY(first.isRunning());
+        // Each says why, in one line.
+        for (Probe *probe : {&first, &second}) {
+            QVERIFY(probe->sync());
+            QCOMPARE(probe->otherText().count(nowhere), 1);
+        }
+        QVERIFY2(first.otherText().contains(kind == QLatin1String("unset") ? QByteArray("is not set")
+                                                                            : QFile::encodeName(unusable)),
+                 first.otherText().constData());
+        QVERIFY2(first.otherText().contains(QFile::encodeName(QDir(tmp).filePath(names.constFirst()))),
+                 first.otherText().constData());
     }
 
-    if (kind != QLatin1String("file"))
-        QVERIFY(QDir(unusable).isEmpty(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot));
-    else
+    // Nothing was left where another user could reach it.
+    if (kind == QLatin1String("file"))
         QCOMPARE(QFileInfo(unusable).size(), 0);
+    else if (kind != QLatin1String("unset"))
+        QVERIFY(isEmptyFolder(unusable));
+    for (int i = 0; i < taken; ++i) {
+        const QString target = base.filePath(QStringLiteral("link-target-%1").arg(i));
+        QVERIFY2(isEmptyFolder(how == QLatin1String("link") ? target : QDir(tmp).filePath(names.at(i))),
+                 qPrintable(names.at(i)));
+    }
 }
 
 } // namespace povatest

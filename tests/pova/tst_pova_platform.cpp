@@ -40,6 +40,8 @@ private Q_SLOTS:
     void displayKey();
     void fixDisplay_data();
     void fixDisplay();
+    void displayOption_data();
+    void displayOption();
     void takeLaunch_data();
     void takeLaunch();
     void x11StartupId_data();
@@ -137,6 +139,39 @@ void TestPovaPlatform::fixDisplay()
     QCOMPARE(result, fixed);
 }
 
+void TestPovaPlatform::displayOption_data()
+{
+    QTest::addColumn<QList<QByteArray>>("arguments");
+    QTest::addColumn<QByteArray>("display");
+
+    QTest::newRow("none") << QList<QByteArray>{} << QByteArray();
+    QTest::newRow("-display") << QList<QByteArray>{"-display", ":131"} << QByteArray(":131");
+    QTest::newRow("--display") << QList<QByteArray>{"--display", ":131"} << QByteArray(":131");
+    QTest::newRow("among others") << QList<QByteArray>{"-platform", "xcb", "-display", "unix:7.0", "-sync"}
+                                  << QByteArray("unix:7.0");
+    QTest::newRow("the last one wins") << QList<QByteArray>{"-display", ":1", "--display", ":2"} << QByteArray(":2");
+    // As the X11 platform reads it: no name after it is no option.
+    QTest::newRow("nothing after it") << QList<QByteArray>{"-display"} << QByteArray();
+    QTest::newRow("joined by =") << QList<QByteArray>{"-display=:131"} << QByteArray();
+    QTest::newRow("three dashes") << QList<QByteArray>{"---display", ":131"} << QByteArray();
+    QTest::newRow("the value of -name") << QList<QByteArray>{"-name", "-display", ":131"} << QByteArray();
+}
+
+// The display that the X11 platform opens, as the command line names it.
+void TestPovaPlatform::displayOption()
+{
+    QFETCH(QList<QByteArray>, arguments);
+    QFETCH(QByteArray, display);
+
+    std::vector<QByteArray> storage{QByteArray("probe")};
+    storage.insert(storage.end(), arguments.cbegin(), arguments.cend());
+    std::vector<char *> argv;
+    for (QByteArray &argument : storage)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    QCOMPARE(pova::platform::displayOption(int(storage.size()), argv.data()), display);
+}
+
 void TestPovaPlatform::takeLaunch_data()
 {
     QTest::addColumn<QByteArray>("startupId");
@@ -164,7 +199,9 @@ void TestPovaPlatform::takeLaunch()
     };
     setOrUnset("DESKTOP_STARTUP_ID", startupId);
     setOrUnset("XDG_ACTIVATION_TOKEN", token);
-    pova::platform::beforeApplication();
+    char program[] = "probe";
+    char *argv[] = {program, nullptr};
+    pova::platform::beforeApplication(1, argv);
     // No program started from here inherits the token; the startup ID is
     // left for the X11 platform, which takes it out itself as it connects.
     QVERIFY(!qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN"));

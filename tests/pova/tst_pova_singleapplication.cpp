@@ -94,6 +94,8 @@ private Q_SLOTS:
     void laterStartHandsOver();
     void unusableRuntimeDirIsNeverUsed_data();
     void unusableRuntimeDirIsNeverUsed();
+    void laterStartWhileInstanceEndsBecomesFirst_data();
+    void laterStartWhileInstanceEndsBecomesFirst();
     void crashedInstanceLeavesNothingBehind_data();
     void crashedInstanceLeavesNothingBehind();
     void simultaneousStartsElectOne();
@@ -272,20 +274,70 @@ void SingleApplicationTest::laterStartHandsOver()
 void SingleApplicationTest::unusableRuntimeDirIsNeverUsed_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<bool>("fallbackUsable");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("taken");
 
+    const int all = int(fallbackNames().size());
     // Whoever owns a directory, or may enter it, could block us or listen
-    // in our place.
-    QTest::newRow("a file, fallback usable") << QStringLiteral("file") << true;
-    // Another user's directory: tst_pova_singleapplication_root.
-    QTest::newRow("our directory open to others, fallback usable") << QStringLiteral("open") << true;
+    // in our place. Another user's: tst_pova_singleapplication_root.
+    QTest::newRow("a file") << QStringLiteral("file") << QString() << 0;
+    QTest::newRow("our directory open to others") << QStringLiteral("open") << QString() << 0;
+    QTest::newRow("unset") << QStringLiteral("unset") << QString() << 0;
+    // A link may lead anywhere: never followed, even to a folder of ours.
+    QTest::newRow("unset, Qt's fallback a link") << QStringLiteral("unset") << QStringLiteral("link") << 1;
+    QTest::newRow("unset, Qt's fallback open to others") << QStringLiteral("unset") << QStringLiteral("open") << 1;
+    QTest::newRow("a file, two fallbacks open to others") << QStringLiteral("file") << QStringLiteral("open") << 2;
+    QTest::newRow("unset, every fallback a link") << QStringLiteral("unset") << QStringLiteral("link") << all;
 }
 
 void SingleApplicationTest::unusableRuntimeDirIsNeverUsed()
 {
     QFETCH(QString, kind);
-    QFETCH(bool, fallbackUsable);
-    povatest::checkUnusableRuntimeDir(m_runtime->qPath(), kind, fallbackUsable);
+    QFETCH(QString, how);
+    QFETCH(int, taken);
+    povatest::checkUnusableRuntimeDir(m_runtime->qPath(), kind, how, taken);
+}
+
+void SingleApplicationTest::laterStartWhileInstanceEndsBecomesFirst_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::newRow("its last window closed") << QStringLiteral("close-window");
+    QTest::newRow("told to quit") << QStringLiteral("quit");
+}
+
+// An instance whose event loop has ended is on its way out, however long
+// its window and the rest take to go: a start made meanwhile must not hand
+// over to it (its message would never be read, and no window would show),
+// but become the first instance itself. The ending instance is held in
+// that moment until the later start has decided.
+void SingleApplicationTest::laterStartWhileInstanceEndsBecomesFirst()
+{
+    QFETCH(QString, end);
+
+    Probe ending(m_runtime->qPath());
+    ending.start({QStringLiteral("--hold-at-end")});
+    QVERIFY2(ending.waitForValue(QStringLiteral("ready")), ending.diagnostics().constData());
+    ending.command(end);
+    QVERIFY2(ending.waitForLine(QStringLiteral("ended")), ending.diagnostics().constData());
+
+    Probe later(m_runtime->qPath());
+    later.start({QStringLiteral("--message"), QStringLiteral("while it ends")});
+    QVERIFY2(later.waitForValue(QStringLiteral("ready")), later.diagnostics().constData());
+    QVERIFY(!later.has(QStringLiteral("handover ok")));
+    // It met the ending instance, not the folder it left.
+    QVERIFY(ending.isRunning());
+    QCOMPARE(ending.messages(), QStringList());
+
+    ending.command(QString());
+    QVERIFY(ending.waitForFinished());
+    QCOMPARE(ending.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(ending.process().exitCode(), 0);
+    // Its end took nothing of the new instance's.
+    QVERIFY(isSocketFile(socketPath(later)));
+    Probe next(m_runtime->qPath());
+    QVERIFY(startLater(next, QStringLiteral("to the new one")));
+    QVERIFY(QTest::qWaitFor([&] { return !later.messages().isEmpty(); }));
+    QCOMPARE(later.messages(), QStringList{QStringLiteral("to the new one")});
 }
 
 void SingleApplicationTest::crashedInstanceLeavesNothingBehind_data()

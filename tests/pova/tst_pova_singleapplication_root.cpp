@@ -154,19 +154,28 @@ void SingleApplicationRootTest::foreignUserCannotReachInstance()
 void SingleApplicationRootTest::unusableRuntimeDirIsNeverUsed_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<bool>("fallbackUsable");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("taken");
 
+    const int all = int(fallbackNames().size());
+    const QString foreign = QStringLiteral("foreign");
     // Whoever owns a directory, or may enter it, could block us or listen
-    // in our place.
-    QTest::newRow("another user's directory, fallback usable") << QStringLiteral("foreign") << true;
-    QTest::newRow("another user's directory, fallback too") << QStringLiteral("foreign") << false;
+    // in our place; another user may make Qt's fallback first, or every
+    // name a start tries there.
+    QTest::newRow("another user's directory") << foreign << QString() << 0;
+    QTest::newRow("another user's directory, Qt's fallback too") << foreign << foreign << 1;
+    QTest::newRow("unset, Qt's fallback another user's") << QStringLiteral("unset") << foreign << 1;
+    QTest::newRow("unset, two fallbacks another user's") << QStringLiteral("unset") << foreign << 2;
+    QTest::newRow("unset, every fallback another user's") << QStringLiteral("unset") << foreign << all;
+    QTest::newRow("another user's directory, every fallback too") << foreign << foreign << all;
 }
 
 void SingleApplicationRootTest::unusableRuntimeDirIsNeverUsed()
 {
     QFETCH(QString, kind);
-    QFETCH(bool, fallbackUsable);
-    povatest::checkUnusableRuntimeDir(m_runtime->qPath(), kind, fallbackUsable);
+    QFETCH(QString, how);
+    QFETCH(int, taken);
+    povatest::checkUnusableRuntimeDir(m_runtime->qPath(), kind, how, taken);
 }
 
 POVA_TEST_MAIN(SingleApplicationRootTest)

@@ -215,20 +215,31 @@ void SingleApplicationX11Test::everyMessageBringsWindowBack()
 void SingleApplicationX11Test::startsMeetOnlyOnTheirOwnDisplay_data()
 {
     QTest::addColumn<QString>("display");
+    QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<bool>("sameInstance");
 
     const QString number = m_display.mid(1);
     // One X server by any of its names; a screen number is no other display.
-    QTest::newRow("same name") << m_display << true;
-    QTest::newRow("with screen number") << m_display + QLatin1String(".0") << true;
-    QTest::newRow("through unix:") << QLatin1String("unix:") + number << true;
-    QTest::newRow("through unix: with screen number") << QLatin1String("unix:") + number + QLatin1String(".0") << true;
-    QTest::newRow("another display") << m_otherDisplay << false;
+    QTest::newRow("same name") << m_display << QStringList() << true;
+    QTest::newRow("with screen number") << m_display + QLatin1String(".0") << QStringList() << true;
+    QTest::newRow("through unix:") << QLatin1String("unix:") + number << QStringList() << true;
+    QTest::newRow("through unix: with screen number")
+        << QLatin1String("unix:") + number + QLatin1String(".0") << QStringList() << true;
+    QTest::newRow("another display") << m_otherDisplay << QStringList() << false;
+    // The display the platform opens, which the command line may name
+    // whatever DISPLAY says.
+    QTest::newRow("-display another one") << m_display << QStringList{QStringLiteral("-display"), m_otherDisplay}
+                                          << false;
+    QTest::newRow("--display another one") << m_display << QStringList{QStringLiteral("--display"), m_otherDisplay}
+                                           << false;
+    QTest::newRow("-display this one from another") << m_otherDisplay
+                                                    << QStringList{QStringLiteral("-display"), m_display} << true;
 }
 
 void SingleApplicationX11Test::startsMeetOnlyOnTheirOwnDisplay()
 {
     QFETCH(QString, display);
+    QFETCH(QStringList, arguments);
     QFETCH(bool, sameInstance);
 
     Probe first(m_runtime->qPath(), m_display);
@@ -237,7 +248,7 @@ void SingleApplicationX11Test::startsMeetOnlyOnTheirOwnDisplay()
 
     Probe elsewhere(m_runtime->qPath(), display);
     if (sameInstance) {
-        elsewhere.start({QStringLiteral("--message"), QStringLiteral("from ") + display});
+        elsewhere.start(arguments + QStringList{QStringLiteral("--message"), QStringLiteral("from ") + display});
         QVERIFY2(elsewhere.waitForFinished(), elsewhere.diagnostics().constData());
         QVERIFY2(elsewhere.has(QStringLiteral("handover ok")), elsewhere.diagnostics().constData());
         QVERIFY(QTest::qWaitFor([&] { return !first.messages().isEmpty(); }));
@@ -246,13 +257,19 @@ void SingleApplicationX11Test::startsMeetOnlyOnTheirOwnDisplay()
     }
 
     // Not blocked: it becomes the first instance of its own display ...
-    elsewhere.start();
+    elsewhere.start(arguments);
     QVERIFY2(elsewhere.waitForValue(QStringLiteral("ready")), elsewhere.diagnostics().constData());
     QVERIFY(first.isRunning());
+    // ... with its window there ...
+    const QString elsewhereWindow = elsewhere.value(QStringLiteral("ready"));
+    QVERIFY2(runTool(QStringLiteral("xwininfo"), {QStringLiteral("-display"), m_otherDisplay, QStringLiteral("-id"),
+                                                  elsewhereWindow})
+                 .contains(QLatin1String("Map State: IsViewable")),
+             qPrintable(elsewhereWindow));
 
     // ... and a start there talks to it, never to the instance here.
     Probe later(m_runtime->qPath(), display);
-    later.start({QStringLiteral("--message"), QStringLiteral("for the other display")});
+    later.start(arguments + QStringList{QStringLiteral("--message"), QStringLiteral("for the other display")});
     QVERIFY2(later.waitForFinished(), later.diagnostics().constData());
     QVERIFY2(later.has(QStringLiteral("handover ok")), later.diagnostics().constData());
     QVERIFY(QTest::qWaitFor([&] { return !elsewhere.messages().isEmpty(); }));
