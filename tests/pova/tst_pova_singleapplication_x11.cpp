@@ -8,6 +8,7 @@
 #include "probeprocess.h"
 #include "testmain.h"
 #include <x11launcher.h>
+#include <xserver.h>
 #include <xtools.h>
 
 #include <QScopeGuard>
@@ -66,7 +67,7 @@ private:
     bool startFirst(Probe &probe, quint64 *window);
 
     QString m_display;
-    QProcess m_otherServer;
+    std::unique_ptr<testsupport::XServer> m_otherServer;
     QString m_otherDisplay;
     std::unique_ptr<RuntimeDir> m_runtime;
 };
@@ -79,35 +80,16 @@ void SingleApplicationX11Test::initTestCase()
                                          QStringLiteral("xmessage"), QStringLiteral("Xvfb")});
     QVERIFY2(missing.isEmpty(), qPrintable(missing + QLatin1String(" is not installed")));
 
-    // A second display of our own; the server picks a free number and tells us.
-    m_otherServer.setProgram(QStringLiteral("Xvfb"));
-    m_otherServer.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                QStringLiteral("0"), QStringLiteral("640x480x24"), QStringLiteral("-nolisten"),
-                                QStringLiteral("tcp")});
-    m_otherServer.setProcessChannelMode(QProcess::SeparateChannels);
-    m_otherServer.start();
-    QVERIFY(m_otherServer.waitForStarted());
-    QByteArray number;
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            number += m_otherServer.readAllStandardOutput();
-            return number.contains('\n') || m_otherServer.state() == QProcess::NotRunning;
-        },
-        10000));
-    QVERIFY2(number.contains('\n'), m_otherServer.readAllStandardError().constData());
-    m_otherDisplay = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+    // A second display of our own.
+    m_otherServer = std::make_unique<testsupport::XServer>();
+    QVERIFY2(m_otherServer->isValid(), m_otherServer->error().constData());
+    m_otherDisplay = m_otherServer->display();
     QVERIFY(m_otherDisplay != m_display);
 }
 
 void SingleApplicationX11Test::cleanupTestCase()
 {
-    if (m_otherServer.state() != QProcess::NotRunning) {
-        m_otherServer.terminate();
-        if (!m_otherServer.waitForFinished(5000)) {
-            m_otherServer.kill();
-            m_otherServer.waitForFinished();
-        }
-    }
+    m_otherServer.reset();
 }
 
 void SingleApplicationX11Test::init()

@@ -132,9 +132,11 @@ public:
     // What the tool finds at its fixed paths once started; written before start().
     const toolwindow::SystemRoot &system() const { return m_system; }
 
-    void start()
+    // @p arguments go to the tool, as a user's would (Qt's own options).
+    void start(const QStringList &arguments = {})
     {
-        process().start(QStringLiteral(UBEX_WITH_SYSTEM_FILES), {m_system.path(), QStringLiteral(UBEX_TOOL_PATH)});
+        process().start(QStringLiteral(UBEX_WITH_SYSTEM_FILES),
+                        QStringList{m_system.path(), QStringLiteral(UBEX_TOOL_PATH)} + arguments);
     }
 
     // Everything the process has logged so far.

@@ -5,6 +5,7 @@
 
 #include <preload.h>
 #include <x11launcher.h>
+#include <xserver.h>
 #include <xtools.h>
 
 #include <QtTest>
@@ -29,6 +30,8 @@ private Q_SLOTS:
     void minimisedWindowComesBackAndClosesCleanly_data();
     void minimisedWindowComesBackAndClosesCleanly();
     void endsThoughItsTeardownHangs();
+    void startOnAnotherDisplayShowsItsOwnWindow_data();
+    void startOnAnotherDisplayShowsItsOwnWindow();
 };
 
 void HandOverX11Test::minimisedWindowComesBackAndClosesCleanly_data()
@@ -141,6 +144,56 @@ void HandOverX11Test::endsThoughItsTeardownHangs()
     QCOMPARE(first.process().exitCode(), 0);
     // The teardown before the hang had its time: the rendezvous is gone.
     QCOMPARE(runtime.entries(QStringLiteral("*.socket")), QStringList());
+}
+
+void HandOverX11Test::startOnAnotherDisplayShowsItsOwnWindow_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::newRow("-display") << QStringLiteral("-display");
+    QTest::newRow("--display") << QStringLiteral("--display");
+}
+
+// One instance per user and display: a start that Qt's option sends to
+// another display than DISPLAY's shows its window there, where the user
+// asked for it, rather than handing over to the window on DISPLAY; and the
+// next start for that display finds it.
+void HandOverX11Test::startOnAnotherDisplayShowsItsOwnWindow()
+{
+    QFETCH(QString, option);
+
+    QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs the suite's X session");
+    testsupport::XServer other;
+    QVERIFY2(other.isValid(), other.error().constData());
+    testsupport::RuntimeDir runtime;
+    QVERIFY(runtime.isValid());
+
+    ToolRun here(runtime);
+    here.start();
+    QVERIFY2(here.waitForWindow(), qPrintable(here.log()));
+
+    ToolRun there(runtime);
+    there.start({option, other.display()});
+    QVERIFY2(there.waitForWindow(), qPrintable(there.log()));
+    QCOMPARE(there.lines(), qtStartLines() + windowLines());
+    QCOMPARE(there.process().state(), QProcess::Running);
+    // Its window is on the other display.
+    QVERIFY2(QTest::qWaitFor([&] {
+                 QProcess tree;
+                 return testsupport::runWithTimeLimit(tree, QStringLiteral("xwininfo"),
+                                                      {QStringLiteral("-display"), other.display(),
+                                                       QStringLiteral("-root"), QStringLiteral("-tree")})
+                     && tree.readAllStandardOutput().contains("\"UBEX");
+             }),
+             qPrintable(other.display()));
+
+    ToolRun again(runtime);
+    again.start({option, other.display()});
+    // A bound for a slow, loaded machine, not a measure of speed.
+    QVERIFY(again.process().waitForFinished(30000));
+    QCOMPARE(again.process().exitCode(), 0);
+    QCOMPARE(again.lines(), qtStartLines() + QStringList{HandOver});
+    QCOMPARE(here.process().state(), QProcess::Running);
+    QCOMPARE(there.process().state(), QProcess::Running);
 }
 
 QTEST_GUILESS_MAIN(HandOverX11Test)
