@@ -15,10 +15,15 @@ class QtSingleApplicationPrivate;
 /**
  * A widget application of which one instance runs per user and display.
  *
- * The first instance listens on a socket in the user's runtime directory; a
- * later instance finds it there, hands a text over with sendMessage() and
- * ends. Which instance is first is decided by an flock() that the kernel
- * drops with its holder, so a crashed instance never blocks the next start.
+ * The first instance listens on a socket in the user's runtime directory
+ * (or, without a usable one, in a checked folder of the user's own in the
+ * temporary folder); a later instance finds it there, hands a text over
+ * with sendMessage() and ends. Which instance is first is decided by an
+ * flock() that the kernel drops with its holder, so a crashed instance
+ * never blocks the next start. The display is the one the platform opens,
+ * which Qt's "-display" option may name. An instance gives the rendezvous
+ * up as its event loop ends (aboutToQuit()): a start made from then on is
+ * the first instance of its own.
  */
 class QtSingleApplication : public QApplication
 {

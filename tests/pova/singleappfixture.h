@@ -204,7 +204,10 @@ inline void checkUnusableRuntimeDir(const QString &runtimeDir, const QString &ki
         QVERIFY2(first.otherText().contains(kind == QLatin1String("unset") ? QByteArray("is not set")
                                                                             : QFile::encodeName(unusable)),
                  first.otherText().constData());
-        QVERIFY2(first.otherText().contains(QFile::encodeName(QDir(tmp).filePath(names.constFirst()))),
+        const QByteArray why = how == QLatin1String("foreign") ? QByteArray("belongs to another user")
+            : how == QLatin1String("open")                     ? QByteArray("is open to other users")
+                                                               : QByteArray("is no folder");
+        QVERIFY2(first.otherText().contains(QFile::encodeName(QDir(tmp).filePath(names.constFirst())) + ' ' + why),
                  first.otherText().constData());
     }
 

@@ -288,6 +288,7 @@ void SingleApplicationTest::unusableRuntimeDirIsNeverUsed_data()
     QTest::newRow("unset, Qt's fallback open to others") << QStringLiteral("unset") << QStringLiteral("open") << 1;
     QTest::newRow("a file, two fallbacks open to others") << QStringLiteral("file") << QStringLiteral("open") << 2;
     QTest::newRow("unset, every fallback a link") << QStringLiteral("unset") << QStringLiteral("link") << all;
+    QTest::newRow("a file, every fallback open to others") << QStringLiteral("file") << QStringLiteral("open") << all;
 }
 
 void SingleApplicationTest::unusableRuntimeDirIsNeverUsed()
