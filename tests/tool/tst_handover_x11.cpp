@@ -15,6 +15,28 @@ using namespace xtools;
 
 namespace {
 
+// How many clients the X server of DISPLAY has: the connections it accepted
+// on its socket (in /tmp/.X11-unix or of the same name in the abstract
+// namespace), as the kernel lists them, each with the socket's name.
+int xClients()
+{
+    const QString display = qEnvironmentVariable("DISPLAY");
+    const QString number = display.mid(display.indexOf(QLatin1Char(':')) + 1).section(QLatin1Char('.'), 0, 0);
+    const QByteArray path = "/tmp/.X11-unix/X" + number.toLatin1();
+    QFile sockets(QStringLiteral("/proc/net/unix"));
+    if (!sockets.open(QIODevice::ReadOnly))
+        return -1;
+    int clients = 0;
+    sockets.readLine(); // the heading
+    for (QByteArray line = sockets.readLine(); !line.isEmpty(); line = sockets.readLine()) {
+        // Num RefCount Protocol Flags Type St Inode Path; St 03: connected.
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() == 8 && fields.at(5) == "03" && (fields.at(7) == path || fields.at(7) == '@' + path))
+            ++clients;
+    }
+    return clients;
+}
+
 QString windowProperty(quint64 window, const char *name)
 {
     return runTool(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), QLatin1String(name)});
@@ -32,6 +54,7 @@ private Q_SLOTS:
     void endsThoughItsTeardownHangs();
     void startOnAnotherDisplayShowsItsOwnWindow_data();
     void startOnAnotherDisplayShowsItsOwnWindow();
+    void holdsOnlyQtsConnectionToTheXServer();
 };
 
 void HandOverX11Test::minimisedWindowComesBackAndClosesCleanly_data()
@@ -194,6 +217,28 @@ void HandOverX11Test::startOnAnotherDisplayShowsItsOwnWindow()
     QCOMPARE(again.lines(), qtStartLines() + QStringList{HandOver});
     QCOMPARE(here.process().state(), QProcess::Running);
     QCOMPARE(there.process().state(), QProcess::Running);
+}
+
+// Before the application object the tool asks the X server whether it
+// answers, and keeps that connection until Qt has made its own. Then it
+// lets it go: one client of the X server is the tool's, not two.
+void HandOverX11Test::holdsOnlyQtsConnectionToTheXServer()
+{
+    QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs the suite's X session");
+    testsupport::RuntimeDir runtime;
+    QVERIFY(runtime.isValid());
+    const int before = xClients();
+    QVERIFY2(before > 0, "the X server's clients are not listed as connections to its socket");
+
+    ToolRun run(runtime);
+    // The platform left to Qt, so that the tool asks the X server first.
+    for (const char *name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"})
+        run.unsetEnvironment(QLatin1String(name));
+    run.start();
+    QVERIFY2(run.waitForWindow(), qPrintable(run.log()));
+    QTRY_VERIFY2(run.isIdle(), qPrintable(run.log()));
+    QCOMPARE(xClients() - before, 1);
+    QCOMPARE(run.lines(), qtStartLines() + windowLines());
 }
 
 QTEST_GUILESS_MAIN(HandOverX11Test)
