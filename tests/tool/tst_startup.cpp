@@ -363,16 +363,15 @@ void StartupTest::noDisplayToOpen()
     // The platform left to Qt, as a user starts the tool.
     run.unsetEnvironment(QStringLiteral("QT_QPA_PLATFORM"));
     run.unsetEnvironment(QStringLiteral("WAYLAND_SOCKET"));
-    if (arguments.isEmpty() && programName.isEmpty()) {
-        run.start();
+    if (programName.isEmpty()) {
+        run.start(arguments);
     } else {
-        QStringList command{run.system().path()};
         // bash's exec gives the program the name it is told.
-        if (!programName.isEmpty())
-            command << QStringLiteral("/bin/bash") << QStringLiteral("-c") << QStringLiteral("exec -a \"$0\" \"$@\"")
-                    << programName;
-        command << QStringLiteral(UBEX_TOOL_PATH) << arguments;
-        run.process().start(QStringLiteral(UBEX_WITH_SYSTEM_FILES), command);
+        run.process().start(QStringLiteral(UBEX_WITH_SYSTEM_FILES),
+                            QStringList{run.system().path(), QStringLiteral("/bin/bash"), QStringLiteral("-c"),
+                                        QStringLiteral("exec -a \"$0\" \"$@\""), programName,
+                                        QStringLiteral(UBEX_TOOL_PATH)}
+                                + arguments);
     }
 
     if (line.isEmpty()) {
