@@ -32,6 +32,7 @@ private Q_SLOTS:
     void startsWithoutDesktopSchema();
     void noDisplayToOpen_data();
     void noDisplayToOpen();
+    void waylandPathTooLongForItsClients();
 };
 
 namespace {
@@ -63,6 +64,24 @@ bool leaveDeadSocket(const QString &path)
     if (fd >= 0)
         ::close(fd);
     return bound;
+}
+
+// A socket listening at @p path, which may fill sun_path with no NUL after
+// it, as the kernel allows; -1 if it cannot be made.
+int listenAt(const QByteArray &path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (std::size_t(path.size()) > sizeof address.sun_path)
+        return -1;
+    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0
+        && (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 || ::listen(fd, 4) != 0)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 } // namespace
@@ -385,6 +404,38 @@ void StartupTest::noDisplayToOpen()
     QCOMPARE(run.process().exitCode(), 0);
     QCOMPARE(run.lines(), QStringList{QString(line).replace(QStringLiteral("@X@"), display)});
     QCOMPARE(run.otherText(), QByteArray());
+}
+
+// Wayland's client library refuses a socket path that leaves no room in
+// sun_path for its terminating NUL, though the kernel connects to one that
+// fills it: a compositor listening there is none that Qt can reach.
+void StartupTest::waylandPathTooLongForItsClients()
+{
+    testsupport::RuntimeDir runtime;
+    QVERIFY(runtime.isValid());
+    const QString display = unheldDisplay();
+    QVERIFY(!display.isEmpty());
+    const QByteArray dir = QFile::encodeName(runtime.qPath()) + '/';
+    const int room = int(sizeof(sockaddr_un::sun_path)) - dir.size();
+    QVERIFY(room > 0);
+    const QByteArray name(room, 'w');
+    const int listening = listenAt(dir + name);
+    QVERIFY2(listening >= 0, strerror(errno));
+    const auto closeListening = qScopeGuard([listening] { ::close(listening); });
+
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("WAYLAND_DISPLAY"), QString::fromLatin1(name));
+    ToolRun run(runtime, env);
+    run.unsetEnvironment(QStringLiteral("QT_QPA_PLATFORM"));
+    run.unsetEnvironment(QStringLiteral("WAYLAND_SOCKET"));
+    run.start();
+
+    QVERIFY2(run.process().waitForFinished(10000), qPrintable(run.log()));
+    QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.process().exitCode(), 0);
+    QCOMPARE(run.lines(), QStringList{QStringLiteral("critical Cannot open the display %1, nor the Wayland display %2")
+                                          .arg(display, QString::fromLatin1(name))});
 }
 
 QTEST_GUILESS_MAIN(StartupTest)
