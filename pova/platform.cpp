@@ -190,22 +190,33 @@ void activate(QWidget *window, const Launch &launch)
 {
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
-    window->raise();
     // A modal box blocks the window: it comes along, stays on top, and gets
     // the launch's time stamp or token, as it is the window the user will
     // answer. Closing it later has nothing left to do.
     QWidget *modal = QApplication::activeModalWidget();
-    if (modal && modal != window && modal->isVisible()) {
-        modal->raise();
-        window = modal;
-    }
+    const bool boxed = modal && modal != window && modal->isVisible();
     if (!isWayland()) {
+        // Only the box is asked for: the window manager brings the window
+        // up under it, as the box is transient for it. A raise of the
+        // window itself, which a window manager preventing focus stealing
+        // refuses while another program has the focus, would leave the
+        // window demanding attention in the task bar (Metacity, Muffin,
+        // IceWM) after the box has come forward.
+        if (boxed)
+            window = modal;
+        else
+            window->raise();
         // With the launcher's time stamp the window manager can tell this
         // start from a program that takes the focus on its own; without
         // one Qt asks with the last input this instance saw.
         if (!X11Activation::activate(window->windowHandle(), launch.x11StartupId()))
             window->activateWindow();
         return;
+    }
+    window->raise();
+    if (boxed) {
+        modal->raise();
+        window = modal;
     }
     // On Wayland only the compositor moves the focus, and only for a token
     // from the user's own action. Without one the window asks for attention,
@@ -219,6 +230,11 @@ void activate(QWidget *window, const Launch &launch)
     if (!launch.activationToken.isEmpty())
         qCWarning(lcPovaPlatform, "The compositor offers no window activation: the window asks for attention instead");
     QApplication::alert(window);
+}
+
+void guardModalFocus(QObject *owner)
+{
+    X11Activation::guardModalFocus(owner);
 }
 
 void completeStartup(const Launch &launch, QWidget *near)

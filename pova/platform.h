@@ -8,6 +8,7 @@
 #include <QMetaType>
 #include <QString>
 
+class QObject;
 class QWidget;
 
 namespace pova {
@@ -130,6 +131,17 @@ QString displayKey(const QString &platformName, const QString &display, const QS
  * attention instead.
  */
 void activate(QWidget *window, const Launch &launch);
+
+/**
+ * Keeps the platform's forwarding of the focus to a modal box from a
+ * window that the box blocks to once each time the focus comes to the
+ * application, for as long as @p owner lives; activate() for a box counts
+ * as that forwarding. Qt does it on X11 on every focus change of the
+ * blocked window, and a window manager that focuses a box's window first
+ * as it activates the box would otherwise pass the focus between the two
+ * without end. Nothing elsewhere.
+ */
+void guardModalFocus(QObject *owner);
 
 /**
  * Ends the launcher's startup feedback for @p launch's startup ID (X11;

@@ -147,6 +147,8 @@ void QtSingleApplication::setActivationWindow(QWidget *aw, bool activateOnMessag
 {
     d->activationWindow = aw;
     d->activateOnMessage = activateOnMessage;
+    // The window's box comes forward with it, once per request.
+    platform::guardModalFocus(this);
     // A window that is already up has had its first show.
     if (aw && !aw->isVisible() && !d->ownToken.isEmpty() && platform::isWayland())
         aw->installEventFilter(d.get());

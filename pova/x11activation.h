@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+class QObject;
 class QWindow;
 
 namespace pova {
@@ -25,14 +26,32 @@ class X11Activation
 {
 public:
     /**
-     * For @p window on X11 with @p startupId: sets the window's
-     * _NET_STARTUP_ID and asks the window manager to activate it with the
-     * ID's time stamp, if it has one. Returns whether the activation was
-     * asked for here; false without an ID, with an ID without a time stamp,
-     * off X11 or where this build has no X11 support, so that the caller
-     * activates the window as usual.
+     * For @p window on X11 with @p startupId (may be empty): sets the
+     * window's _NET_STARTUP_ID and asks the window manager to activate it
+     * with the ID's time stamp, if it has one. A window manager that takes
+     * no activation requests (no _NET_ACTIVE_WINDOW in _NET_SUPPORTED) is
+     * not asked: the window is raised over the windows it is transient for
+     * and given the input focus itself, with the ID's time, or without one
+     * with the X server's time now. Returns whether the window was
+     * activated here; false where the window manager takes requests and
+     * the ID has no time stamp (or there is no ID), off X11 or where this
+     * build has no X11 support, so that the caller activates the window as
+     * usual.
      */
     static bool activate(QWindow *window, const QByteArray &startupId);
+
+    /**
+     * Qt forwards the focus to a modal box whenever a window that the box
+     * blocks gains or loses it. A window manager that answers the box's
+     * activation by focusing the window first (matchbox does) then gets
+     * a new request for the box each time, and the two pass the focus
+     * back and forth without end. From here on, in the application of
+     * @p owner and for as long as it lives, that forwarding happens once
+     * each time the focus comes to the application (or the user presses
+     * a key or button in it); activate() for a box counts as it. Nothing
+     * off X11 or where this build has no X11 support.
+     */
+    static void guardModalFocus(QObject *owner);
 
     /**
      * Says "remove: ID=…" for @p startupId on the root window of @p near's

@@ -39,6 +39,13 @@ inline QPixmap labelPixmap(const QLabel *label)
 #endif
 }
 
+/** The result parameter of QAbstractNativeEventFilter::nativeEventFilter(). */
+#if QT_VERSION_MAJOR >= 6
+using NativeEventResult = qintptr;
+#else
+using NativeEventResult = long;
+#endif
+
 /** Where Qt's own translation catalogues are installed. */
 inline QString translationsPath()
 {
