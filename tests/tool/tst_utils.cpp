@@ -6,6 +6,7 @@
 #include "tst_utils_qtwalk.h"
 
 #include <logcapture.h>
+#include <preload.h>
 #include <timelimit.h>
 
 #include <QDataStream>
@@ -412,6 +413,7 @@ private Q_SLOTS:
     void removeLeavesWhatItCannot();
     void removeDeepTree_data();
     void removeDeepTree();
+    void removeStopsWhereADirectoryWasMovedAway();
     void scaledFontPointSize_data();
     void scaledFontPointSize();
 
@@ -419,7 +421,7 @@ private:
     enum class Walk { Ours, Qt };
     // spareDescriptors < 0: as many as the process may open.
     QStringList removeAndLog(Walk walk, const QString &path, bool asNobody, QString *error,
-                             int spareDescriptors = -1);
+                             int spareDescriptors = -1, const QProcessEnvironment &extra = {});
 
     std::unique_ptr<LogCapture> m_log;
 };
@@ -439,12 +441,13 @@ void UtilsTest::cleanup()
 // @p asNobody a test that runs as root has the helper do it as uid 65534,
 // so that permissions count; any other user does it here. With
 // @p spareDescriptors the helper does it, able to open only that many
-// descriptors more.
+// descriptors more; with @p extra, in its own environment with those
+// variables added.
 QStringList UtilsTest::removeAndLog(Walk walk, const QString &path, bool asNobody, QString *error,
-                                    int spareDescriptors)
+                                    int spareDescriptors, const QProcessEnvironment &extra)
 {
     const bool dropToNobody = asNobody && geteuid() == 0;
-    if (!dropToNobody && spareDescriptors < 0) {
+    if (!dropToNobody && spareDescriptors < 0 && extra.isEmpty()) {
         m_log->clear();
         if (walk == Walk::Ours)
             ubex_tool::removeDirectory(path);
@@ -461,6 +464,10 @@ QStringList UtilsTest::removeAndLog(Walk walk, const QString &path, bool asNobod
         arguments << QStringLiteral("--spare-descriptors") << QString::number(spareDescriptors);
     arguments << (walk == Walk::Ours ? QStringLiteral("ours") : QStringLiteral("qt")) << path;
     QProcess helper;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : extra.keys())
+        env.insert(name, extra.value(name));
+    helper.setProcessEnvironment(env);
     if (!testsupport::runWithTimeLimit(helper, QStringLiteral(UBEX_UTILS_HELPER), arguments, 30000)
         || helper.exitStatus() != QProcess::NormalExit || helper.exitCode() != 0) {
         *error = QStringLiteral("helper failed (%1): %2")
@@ -829,6 +836,33 @@ void UtilsTest::removeDeepTree()
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(treeOf(fixture.root()), remains);
     QCOMPARE(ourLog, fixture.expectedLog(log));
+}
+
+// The walk goes back up through "..", which leads elsewhere once a
+// directory on its way was moved: here "b", with the walk below it, is
+// moved out of the tree as the file at the bottom goes. The walk then
+// neither takes what ".." gives for "a" (it would remove "z" beside the
+// tree as the tree's) nor goes on; it says where it stopped, and why.
+void UtilsTest::removeStopsWhereADirectoryWasMovedAway()
+{
+    Fixture fixture;
+    const QString error = fixture.build(
+        texts({"file:tree/a/b/c/bottom", "file:tree/a/y", "file:tree/z", "dir:out", "file:z"}), false);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QProcessEnvironment env = testsupport::preloadEnvironment(QStringLiteral(UBEX_MOVE_AWAY));
+    env.insert(QStringLiteral("UBEX_MOVE_WHEN"), QStringLiteral("bottom"));
+    env.insert(QStringLiteral("UBEX_MOVE_FROM"), fixture.filePath(QStringLiteral("tree/a/b")));
+    env.insert(QStringLiteral("UBEX_MOVE_TO"), fixture.filePath(QStringLiteral("out/b")));
+
+    QString helperError;
+    const QStringList log =
+        removeAndLog(Walk::Ours, fixture.filePath(QStringLiteral("tree")), false, &helperError, -1, env);
+    QVERIFY2(helperError.isEmpty(), qPrintable(helperError));
+    // What it had open went: "bottom", and "c" from "b", where it is now.
+    QCOMPARE(treeOf(fixture.root()),
+             texts({"/out", "/out/b", "/tree", "/tree/a", "/tree/a/y", "/tree/z", "/z"}));
+    QCOMPARE(log, fixture.expectedLog({QStringLiteral("warning Remove dir [ \"@/tree/a\" ] stopped: "
+                                                      "a directory below it was moved away during the removal")}));
 }
 
 void UtilsTest::scaledFontPointSize_data()
