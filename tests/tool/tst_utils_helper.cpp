@@ -57,11 +57,33 @@ bool dropToNobody()
 // An open-file limit that leaves @p spare descriptor numbers free below it:
 // a new descriptor takes the lowest free number, and none at or above the
 // limit. Those held already stay open wherever they are.
+// The limit before leaveSpareDescriptors(), which restoreDescriptors() sets
+// again: what runs after the walk may need descriptors of its own. The
+// undefined behaviour sanitizer opens a pipe to check the memory of an
+// object of a type it has not met yet; a warning written while no
+// descriptor is left would fail that check, so the types that a warning
+// uses are met before the limit is lowered.
+rlimit s_limitBefore{};
+
+void meetWarningTypes()
+{
+    QString text;
+    QDebug(&text) << "warning" << 1;
+}
+
+void restoreDescriptors()
+{
+    if (s_limitBefore.rlim_cur != 0)
+        setrlimit(RLIMIT_NOFILE, &s_limitBefore);
+}
+
 bool leaveSpareDescriptors(int spare)
 {
     rlimit limit{};
     if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
         return false;
+    s_limitBefore = limit;
+    meetWarningTypes();
     int fd = 0;
     for (int free = 0; free < spare; ++fd) {
         if (fcntl(fd, F_GETFD) == -1)
@@ -113,6 +135,7 @@ int main(int argc, char **argv)
             ubex_tool::removeDirectory(path);
         else
             qtWalkRemoveDirectory(path);
+        restoreDescriptors();
         lines = capture.lines();
     }
 
