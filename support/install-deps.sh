@@ -83,6 +83,14 @@ in_archive kwin-x11 && packages+=(kwin-x11)
 # wayfire does not do without a DRM device ("Failed to get DRM file
 # descriptor"), and which nothing can ask of it before it is installed.
 in_archive labwc && packages+=(labwc)
+# The X11 hand-over tests under the window managers of smaller desktops and
+# of none, where the archive has them; Muffin reads the schemas of
+# Cinnamon's settings daemon as it starts, and ends without them.
+in_archive metacity && packages+=(metacity)
+in_archive muffin && in_archive cinnamon-settings-daemon && packages+=(muffin cinnamon-settings-daemon)
+in_archive icewm && packages+=(icewm)
+in_archive twm && packages+=(twm)
+in_archive matchbox-window-manager && packages+=(matchbox-window-manager)
 # The fuzzers: clang with the sanitizer and libFuzzer runtimes of the
 # clang that the archive's "clang" stands for.
 if [ $fuzzers = yes ]; then

@@ -3,7 +3,7 @@
 # SPDX-License-Identifier: MIT
 
 # Runs a command on a private X display with a window manager, then ends both.
-#   with-xsession.sh [--wm openbox|kwin|mutter|xfwm4|mutter-xwayland|kwin-xwayland]
+#   with-xsession.sh [--wm openbox|kwin|mutter|xfwm4|metacity|muffin|icewm|twm|matchbox|mutter-xwayland|kwin-xwayland]
 #                    [--focus-stealing-prevention LEVEL] COMMAND [ARG...]
 # The window manager (openbox by default) keeps its settings in the session's
 # folder and shares a private session bus with the command, which gets
@@ -30,8 +30,9 @@ while [ $# -gt 0 ]; do
     esac
 done
 case $wm in
-    openbox | kwin | mutter | xfwm4 | mutter-xwayland | kwin-xwayland) ;;
-    *) fail "unknown window manager $wm (openbox, kwin, mutter, xfwm4, mutter-xwayland or kwin-xwayland)" ;;
+    openbox | kwin | mutter | xfwm4 | metacity | muffin | icewm | twm | matchbox | mutter-xwayland | kwin-xwayland) ;;
+    *) fail "unknown window manager $wm (openbox, kwin, mutter, xfwm4, metacity, muffin, icewm, twm, matchbox," \
+            "mutter-xwayland or kwin-xwayland)" ;;
 esac
 # Mutter 49 and later run on Wayland alone: there Mutter's X11 clients are
 # Xwayland's, as in the GNOME session.
@@ -99,6 +100,28 @@ RC
         ;;
     mutter) wm_command=(mutter --x11 --sm-disable) ;;
     xfwm4) wm_command=(xfwm4 --compositor=off --sm-client-disable) ;;
+    metacity) wm_command=(metacity --no-composite --sm-disable) ;;
+    muffin) wm_command=(muffin --x11 --sm-disable) ;;
+    icewm)
+        # The window manager alone, without the session's task bar programs
+        # and background; its preferences in the session's folder.
+        mkdir "$workdir/icewm"
+        printf 'ShowTaskBar=0\n' >"$workdir/icewm/preferences"
+        wm_command=(icewm --config="$workdir/icewm/preferences")
+        wm_environment+=(ICEWM_PRIVCFG="$workdir/icewm")
+        ;;
+    twm)
+        # A window without a place of its own is put somewhere rather than
+        # left to the user to place with the pointer; no EWMH at all, so
+        # the focus is the X server's and follows the pointer.
+        # Its fonts are Xvfb's built-in one.
+        printf 'RandomPlacement\nUsePPosition "on"\nNoGrabServer\n' >"$workdir/twmrc"
+        for font in TitleFont ResizeFont MenuFont IconFont IconManagerFont; do
+            printf '%s "fixed"\n' "$font" >>"$workdir/twmrc"
+        done
+        wm_command=(twm -f "$workdir/twmrc")
+        ;;
+    matchbox) wm_command=(matchbox-window-manager -use_titlebar yes -use_cursor yes) ;;
     mutter-xwayland)
         mkdir -m 0700 "$runtime"
         wm_command=(mutter --wayland --headless --virtual-monitor 1280x800 --wayland-display "$socket_name"
@@ -140,7 +163,8 @@ fi
 # window that really gets a frame (_NET_FRAME_EXTENTS) shows it is ready. A
 # probe shown before that stays unframed, so each try shows a new one. KWin
 # on Wayland without a decoration plugin frames no window and lists it as
-# managed (_NET_CLIENT_LIST) instead.
+# managed (_NET_CLIENT_LIST) instead. twm and matchbox say no frame
+# extents; their WM_STATE on the probe shows that they manage it.
 probe_framed() {
     local id
     # By its class: Mutter 44 and later draw frames in a client of their own
@@ -148,6 +172,9 @@ probe_framed() {
     id=$(xwininfo -root -tree 2>/dev/null | awk '/\("xsession-probe" "Xmessage"\)/ {print $1; exit}')
     [ -n "$id" ] || return 1
     xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '=' && return 0
+    case $wm in
+        twm | matchbox) xprop -id "$id" WM_STATE 2>/dev/null | grep -q 'window state: Normal' && return 0 ;;
+    esac
     [ "$seat" = kwin ] && xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -qiw "$id"
 }
 probe() {

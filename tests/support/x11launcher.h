@@ -15,6 +15,7 @@
 #include <QList>
 #include <QPair>
 #include <QStringList>
+#include <QTest>
 
 #include <xcb/xcb.h>
 
@@ -48,6 +49,8 @@ public:
         m_info = atom("_NET_STARTUP_INFO");
         m_stamp = atom("UBEX_TEST_STAMP");
         m_activeWindow = atom("_NET_ACTIVE_WINDOW");
+        m_requestFrameExtents = atom("_NET_REQUEST_FRAME_EXTENTS");
+        m_frameExtents = atom("_NET_FRAME_EXTENTS");
 
         // The root's property changes carry every client's startup messages;
         // its (sub)structure notifications the requests to activate a
@@ -109,6 +112,50 @@ public:
             }
         }
         return 0;
+    }
+
+    /**
+     * A round trip through the window manager: asks it for the frame
+     * extents of a window never mapped and waits up to @p timeoutMs for
+     * its answer. The window manager handles its requests in the order the
+     * X server got them, so once it answers it has handled every request
+     * that any client sent before this one (a refused activation above
+     * all). False when it does not answer (one without
+     * _NET_REQUEST_FRAME_EXTENTS never does).
+     */
+    bool windowManagerRoundTrip(int timeoutMs = 10000)
+    {
+        const xcb_window_t probe = xcb_generate_id(m_connection);
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, probe, m_root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+        xcb_client_message_event_t request{};
+        request.response_type = XCB_CLIENT_MESSAGE;
+        request.format = 32;
+        request.window = probe;
+        request.type = m_requestFrameExtents;
+        xcb_send_event(m_connection, 0, m_root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char *>(&request));
+        xcb_flush(m_connection);
+        bool answered = false;
+        // (Answered or not, the answer is in answered.)
+        (void)QTest::qWaitFor(
+            [&] {
+                while (std::unique_ptr<xcb_generic_event_t, FreeReply> event{xcb_poll_for_event(m_connection)}) {
+                    const auto *notify = reinterpret_cast<xcb_property_notify_event_t *>(event.get());
+                    if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && notify->window == probe
+                        && notify->atom == m_frameExtents)
+                        answered = true;
+                    else
+                        take(event.get());
+                }
+                return answered;
+            },
+            timeoutMs);
+        xcb_destroy_window(m_connection, probe);
+        xcb_flush(m_connection);
+        return answered;
     }
 
     /** Announces a start with @p id on the root window, as a launcher does before it starts the program. */
@@ -233,6 +280,8 @@ private:
     xcb_atom_t m_info = 0;
     xcb_atom_t m_stamp = 0;
     xcb_atom_t m_activeWindow = 0;
+    xcb_atom_t m_requestFrameExtents = 0;
+    xcb_atom_t m_frameExtents = 0;
     bool m_valid = false;
     QList<ActivationRequest> m_requests;
     QHash<xcb_window_t, QByteArray> m_pending;

@@ -54,6 +54,38 @@ inline quint64 activeWindow()
         .value(0, 0);
 }
 
+/** The hints the window manager says it supports (_NET_SUPPORTED), by name. */
+inline QStringList supportedHints()
+{
+    const QString output =
+        runTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTED")});
+    const int equals = output.indexOf(QLatin1Char('='));
+    if (equals < 0)
+        return {};
+    QStringList atoms = output.mid(equals + 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (QString &atom : atoms)
+        atom = atom.trimmed();
+    return atoms;
+}
+
+/**
+ * The managed window that holds the X server's input focus (the client
+ * window, not its frame); 0 when none does. What the user types into under
+ * a window manager that announces no _NET_ACTIVE_WINDOW.
+ */
+inline quint64 inputFocus()
+{
+    return runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed().toULongLong();
+}
+
+/** Whether the ICCCM urgency hint is set in a window's WM_HINTS. */
+inline bool isUrgent(quint64 window)
+{
+    return runTool(QStringLiteral("xprop"),
+                   {QStringLiteral("-id"), QString::number(window), QStringLiteral("WM_HINTS")})
+        .contains(QLatin1String("urgency hint bit is set"));
+}
+
 /** Managed windows from bottom to top, as the window manager stacks them. */
 inline QList<quint64> stacking()
 {

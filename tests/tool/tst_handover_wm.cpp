@@ -26,8 +26,6 @@ using namespace xtools;
 
 namespace {
 
-// How long a launcher may wait for "remove:" once the later start has ended.
-constexpr int FeedbackEndsWithinMs = 1000;
 // How long a window manager may take to manage a new window: on a loaded
 // machine Mutter's frames (a client of their own since Mutter 44) were seen
 // to take longer than ten seconds.
@@ -59,6 +57,14 @@ constexpr WindowManager WindowManagers[] = {
     // On Wayland KWin weighs an X11 window's activation against no click
     // on its seat.
     {"kwin-xwayland", true, true},
+    {"metacity", false, true},
+    {"muffin", false, true},
+    {"icewm", true, true},
+    // No EWMH: the X server weighs the input focus's time against the
+    // click's, and without an ID the instance asks with the server's time
+    // now.
+    {"twm", false, true},
+    {"matchbox", true, true},
 };
 
 // TokenOnly: a launcher that gives the ID from the click as an activation
@@ -81,6 +87,55 @@ const WindowManager *windowManager()
             return &wm;
     }
     return nullptr;
+}
+
+// Whether the window manager takes activation requests and says which
+// window is active (_NET_ACTIVE_WINDOW); twm does neither.
+bool announcesActiveWindow()
+{
+    static const bool announces = supportedHints().contains(QLatin1String("_NET_ACTIVE_WINDOW"));
+    return announces;
+}
+
+// The window the user types into, as a task bar shows it: the window
+// manager's active window, or the X server's input focus under one that
+// announces none.
+quint64 focused()
+{
+    return announcesActiveWindow() ? activeWindow() : inputFocus();
+}
+
+// Once this returns, the window manager (or, under one that takes no
+// activation requests, the X server) has handled every request that the
+// running instance sent before it went idle: what has not happened by now
+// does not happen. A window manager that takes activation requests but
+// answers no request for frame extents (matchbox) is waited for as far as
+// the X server goes.
+bool settled(X11Launcher &launcher)
+{
+    static const bool answers = supportedHints().contains(QLatin1String("_NET_REQUEST_FRAME_EXTENTS"));
+    return announcesActiveWindow() && answers ? launcher.windowManagerRoundTrip() : launcher.serverTime() != 0;
+}
+
+// The visible window of the process @p pid other than @p window; 0 when
+// it has none.
+quint64 otherWindowOfProcess(qint64 pid, quint64 window)
+{
+    const QStringList arguments = {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                   QString::number(pid)};
+    const QStringList ids = runTool(QStringLiteral("xdotool"), arguments).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &id : ids) {
+        if (id.toULongLong() != window)
+            return id.toULongLong();
+    }
+    return 0;
+}
+
+// What a task bar shows as a window that wants the user: EWMH's state or
+// the ICCCM urgency hint.
+bool demandsAttention(quint64 window)
+{
+    return netWmState(window).contains(QLatin1String("_NET_WM_STATE_DEMANDS_ATTENTION")) || isUrgent(window);
 }
 
 QByteArray startupId(const char *name, quint32 time)
@@ -143,6 +198,17 @@ private:
     // launcher's), where the window manager sees it.
     bool click(quint64 window, QPoint spot = QPoint(120, 60)) { return m_pointer.click(window, spot); }
 
+    // Where the window manager's focus follows the pointer (twm), a click
+    // moves the focus only for a pointer that comes from elsewhere: the
+    // pointer goes to the screen's corner, clear of the launcher and the
+    // tool's window, so that the click is the user's turn to the launcher.
+    void pointerAway()
+    {
+        if (m_pointer.kind() == SeatPointer::XTest)
+            runTool(QStringLiteral("xdotool"),
+                    {QStringLiteral("mousemove"), QStringLiteral("1279"), QStringLiteral("799")});
+    }
+
     SeatPointer m_pointer;
 };
 
@@ -199,12 +265,13 @@ void HandOverWmTest::laterStartFromLauncher()
     const QString firstDone = QLatin1String("remove: ID=") + QString::fromLatin1(firstId);
     QTRY_VERIFY2(launcher.removals().contains(firstDone), qPrintable(launcher.messages().join(QLatin1Char('\n'))));
 
+    pointerAway();
     QByteArray laterId;
     if (launch == Launch::BeforeClick)
         laterId = startupId("later", launcher.serverTime());
     // The user clicks the launcher, and it has the focus.
     QVERIFY(click(launcher.window()));
-    QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), launcher.window(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(focused(), launcher.window(), 5000);
     if (launch == Launch::AfterClick || launch == Launch::TokenOnly)
         laterId = startupId("later", launcher.serverTime());
     if (withId)
@@ -220,26 +287,27 @@ void HandOverWmTest::laterStartFromLauncher()
 
     // The running instance completes the later start's ID as its message
     // arrives, whatever the window manager does, from a window made for
-    // that message alone and gone after it.
+    // that message alone and gone after it: before it sets the ID on the
+    // window, so that once the window has it (and the X server has sent
+    // the launcher what came before) the launcher has been told.
     const QString laterDone = QLatin1String("remove: ID=") + QString::fromLatin1(laterId);
     if (withId) {
-        QTRY_VERIFY2_WITH_TIMEOUT(launcher.removals().contains(laterDone),
-                                  qPrintable(launcher.messages().join(QLatin1Char('\n'))), FeedbackEndsWithinMs);
+        QTRY_COMPARE(QString::fromLatin1(textProperty(window, QStringLiteral("_NET_STARTUP_ID"))),
+                     QString::fromLatin1(laterId));
+        QVERIFY(launcher.serverTime() != 0);
+        QVERIFY2(launcher.removals().contains(laterDone), qPrintable(launcher.messages().join(QLatin1Char('\n'))));
         const quint64 sender = launcher.senderOf(laterDone);
         QVERIFY(sender != window);
         QTRY_VERIFY(!launcher.exists(sender));
-        // Set on the window after the ID is completed, not before.
-        QTRY_COMPARE(QString::fromLatin1(textProperty(window, QStringLiteral("_NET_STARTUP_ID"))),
-                     QString::fromLatin1(laterId));
     }
     if (comesForward) {
-        QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), window, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), window, 5000);
     } else {
         // Once the running instance has handled the hand-over and the window
-        // manager has answered its requests, the focus is still the user's.
+        // manager has handled its requests, the focus is still the user's.
         QTRY_VERIFY_WITH_TIMEOUT(first.isIdle(), 5000);
-        QTest::qWait(500);
-        QCOMPARE(activeWindow(), launcher.window());
+        QVERIFY(settled(launcher));
+        QCOMPARE(focused(), launcher.window());
     }
     // Nothing but the two IDs is completed, and without a later ID only the first.
     QStringList done = launcher.removals();
@@ -270,32 +338,69 @@ void HandOverWmTest::laterStartsWhileBoxIsOpen()
     QVERIFY2(first.waitForWindow(), qPrintable(first.log()));
     quint64 window = 0;
     QTRY_VERIFY_WITH_TIMEOUT(isManaged(window = windowOfProcess(first.process().processId())), ManagedWithinMs);
-    QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), window, 5000);
+    // (Under a window manager without activation the focus is where the
+    // pointer is, which the click below moves in.)
+    if (announcesActiveWindow())
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), window, 5000);
 
     const QPoint off = buttonSpot(QStringLiteral("关"));
     QVERIFY(off.x() >= 0);
     QVERIFY(click(window, off));
     QVERIFY2(first.waitForLine(QStringLiteral("switch p2p download software D-Bus interface call fail")),
              qPrintable(first.log()));
-    // The box is a window of its own, which the window manager focuses.
+    // The box is a window of its own, which the window manager focuses
+    // where it focuses windows.
     quint64 box = 0;
-    QTRY_VERIFY_WITH_TIMEOUT((box = activeWindow()) != 0 && box != window && box != launcher.window(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(isManaged(box = otherWindowOfProcess(first.process().processId(), window)),
+                             ManagedWithinMs);
+    if (announcesActiveWindow())
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), box, 10000);
 
     const QList<quint64> tool{window, box};
+    // Qt asks for a modal box as it shows it, and forwards the focus to it
+    // as the window loses it; once, not again at each answer of the window
+    // manager (matchbox's made it a thousand times in a second).
+    QVERIFY(settled(launcher));
+    const auto opening = launcher.activationRequests();
+    const auto forBox = std::count_if(opening.begin(), opening.end(),
+                                      [&](const auto &request) { return request.window == box; });
+    QVERIFY2(forBox <= 2, qPrintable(QStringLiteral("%1 requests for the box").arg(forBox)));
     for (const char *name : {"box-1", "box-2"}) {
+        pointerAway();
         QVERIFY(click(launcher.window()));
-        QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), launcher.window(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), launcher.window(), 5000);
+        const int requestsBefore = int(launcher.activationRequests().size());
         const QByteArray id = startupId(name, launcher.serverTime());
         launcher.announce(id);
         ToolRun later(runtime, withStartupId(id));
         later.start();
         QVERIFY(later.process().waitForFinished(10000));
         QCOMPARE(later.process().exitCode(), 0);
+        // Completed before the box, which is activated in the window's
+        // place, gets the ID.
+        QTRY_COMPARE(QString::fromLatin1(textProperty(box, QStringLiteral("_NET_STARTUP_ID"))),
+                     QString::fromLatin1(id));
+        QVERIFY(launcher.serverTime() != 0);
         const QString done = QLatin1String("remove: ID=") + QString::fromLatin1(id);
-        QTRY_VERIFY2_WITH_TIMEOUT(launcher.removals().contains(done),
-                                  qPrintable(launcher.messages().join(QLatin1Char('\n'))), FeedbackEndsWithinMs);
-        QTRY_VERIFY2_WITH_TIMEOUT(tool.contains(activeWindow()),
-                                  qPrintable(QStringLiteral("active 0x%1").arg(activeWindow(), 0, 16)), 5000);
+        QVERIFY2(launcher.removals().contains(done), qPrintable(launcher.messages().join(QLatin1Char('\n'))));
+        // The box comes forward with its window under it, and the window,
+        // refused nothing, is not left asking for the user.
+        QTRY_VERIFY2_WITH_TIMEOUT(focused() == box, qPrintable(QStringLiteral("focus 0x%1").arg(focused(), 0, 16)),
+                                  5000);
+        QTRY_VERIFY_WITH_TIMEOUT(first.isIdle(), 5000);
+        QVERIFY(settled(launcher));
+        QVERIFY(!demandsAttention(window));
+        QCOMPARE(focused(), box);
+        // One request per start, for the box, where the window manager
+        // takes requests; none passed back and forth between the window
+        // and the box.
+        QList<quint64> asked;
+        const auto requests = launcher.activationRequests();
+        for (int i = requestsBefore; i < requests.size(); ++i) {
+            if (tool.contains(requests.at(i).window))
+                asked << requests.at(i).window;
+        }
+        QCOMPARE(asked, announcesActiveWindow() ? QList<quint64>{box} : QList<quint64>());
     }
     // Both starts' feedback ended (a window manager may say so as well),
     // and the box is still up until answered.
@@ -333,8 +438,9 @@ void HandOverWmTest::badStartupIdIsLeftOut()
     QVERIFY2(first.waitForWindow(), qPrintable(first.log()));
     quint64 window = 0;
     QTRY_VERIFY_WITH_TIMEOUT(isManaged(window = windowOfProcess(first.process().processId())), ManagedWithinMs);
+    pointerAway();
     QVERIFY(click(launcher.window()));
-    QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), launcher.window(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(focused(), launcher.window(), 5000);
 
     ToolRun later(runtime, withStartupId(id));
     later.start();
@@ -346,7 +452,7 @@ void HandOverWmTest::badStartupIdIsLeftOut()
     QVERIFY2(said.contains(HandOver), qPrintable(later.log()));
 
     // As without an ID: every window manager here lets it come forward.
-    QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), window, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(focused(), window, 5000);
     QCOMPARE(launcher.removals().filter(QStringLiteral("xxxx")), QStringList());
 }
 
