@@ -207,7 +207,8 @@ inline void checkUnusableRuntimeDir(const QString &runtimeDir, const QString &ki
         const QByteArray why = how == QLatin1String("foreign") ? QByteArray("belongs to another user")
             : how == QLatin1String("open")                     ? QByteArray("is open to other users")
                                                                : QByteArray("is no folder");
-        QVERIFY2(first.otherText().contains(QFile::encodeName(QDir(tmp).filePath(names.constFirst())) + ' ' + why),
+        const QByteArray said = QFile::encodeName(QDir(tmp).filePath(names.constFirst())) + ' ' + why;
+        QVERIFY2(first.otherText().contains(said),
                  first.otherText().constData());
     }
 
