@@ -3,6 +3,8 @@
 
 #include "kdialog.h"
 
+#include "x11window.h"
+
 #include <qtcompat.h>
 
 #include <QApplication>
@@ -77,7 +79,10 @@ void KDialogPrivate::reloadIcons(KDialog *q)
 }
 
 KDialog::KDialog(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    // Without a parent it is the application's window: typed as a normal
+    // one, as several window managers (Mutter among them) minimise no
+    // dialog. With one it stays a dialog, transient for its parent.
+    : QDialog(parent, (parent ? Qt::Dialog : Qt::Window) | Qt::FramelessWindowHint)
     , d(std::make_unique<KDialogPrivate>())
 {
     d->titleBar = new QWidget(this);
@@ -207,11 +212,16 @@ bool KDialog::eventFilter(QObject *watched, QEvent *event)
             if (mouse->button() != Qt::LeftButton)
                 break;
             // Let the window manager move us where it can; it knows about
-            // screen edges and other windows.
-            if (windowHandle() && windowHandle()->startSystemMove())
+            // screen edges and other windows. It is told where the press
+            // was by where Qt believes the window is, which right after
+            // mapping may be the frame's first place at (0,0); while Qt is
+            // told better, this drag is ours.
+            if (!X11Window::correctPosition(windowHandle()) && windowHandle() && windowHandle()->startSystemMove())
                 return true;
+            // The grip's place in the frame, from the event alone: Qt's idea
+            // of where the frame is may be stale, the frame's margins are not.
             d->dragging = true;
-            d->dragOffset = qtcompat::globalPos(mouse) - frameGeometry().topLeft();
+            d->dragOffset = d->titleBar->mapTo(this, qtcompat::position(mouse)) + (geometry().topLeft() - pos());
             return true;
         }
         case QEvent::MouseMove: {

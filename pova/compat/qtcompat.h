@@ -29,6 +29,16 @@ inline QPoint globalPos(const QMouseEvent *event)
 #endif
 }
 
+/** Where the pointer was in the receiving widget, in whole pixels. */
+inline QPoint position(const QMouseEvent *event)
+{
+#if QT_VERSION_MAJOR >= 6
+    return event->position().toPoint();
+#else
+    return event->pos();
+#endif
+}
+
 /** The pixmap a label shows, by value; null when it shows none. */
 inline QPixmap labelPixmap(const QLabel *label)
 {

@@ -129,7 +129,13 @@ void KDialogTest::isFramelessWithTitleBarAboveContent()
 
     QVERIFY(dialog.isWindow());
     QVERIFY(dialog.windowFlags().testFlag(Qt::FramelessWindowHint));
-    QCOMPARE(dialog.windowType(), Qt::Dialog);
+    // The application's own window, which a window manager minimises as
+    // any other; a dialog only as another window's.
+    QCOMPARE(dialog.windowType(), Qt::Window);
+    pova::KDialog owned(&dialog);
+    QCOMPARE(owned.windowType(), Qt::Dialog);
+    QVERIFY(owned.isWindow());
+    QVERIFY(owned.windowFlags().testFlag(Qt::FramelessWindowHint));
 
     QWidget *bar = dialog.titleBar();
     QWidget *content = dialog.mainWidget();

@@ -8,13 +8,17 @@
 #include <xtools.h>
 
 #include <kdialog.h>
+#include <kmessagebox.h>
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include <presscounter.h>
-#include <QWindow>
 
 using namespace xtools;
 
@@ -28,7 +32,11 @@ private Q_SLOTS:
     void titleReachesWindowManager_data();
     void titleReachesWindowManager();
     void titleButtonsReachWindowManager();
+    void windowTypeReachesWindowManager_data();
+    void windowTypeReachesWindowManager();
+    void draggingTitleBarMovesWindow_data();
     void draggingTitleBarMovesWindow();
+    void messageBoxOpensCentredOverWindow();
 
 private:
     bool showManaged(pova::KDialog &dialog);
@@ -121,27 +129,107 @@ void KDialogX11Test::titleButtonsReachWindowManager()
 
 namespace {
 
+// The atoms a property lists, by name as xprop prints them.
+QStringList propertyItems(quint64 window, const QString &property)
+{
+    const QString output = runTool(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), property});
+    const int equals = output.indexOf(QLatin1Char('='));
+    if (equals < 0)
+        return {};
+    QStringList items = output.mid(equals + 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (QString &item : items)
+        item = item.trimmed();
+    return items;
+}
+
+// The window type a window manager goes by: the first of the standard ones,
+// those of one desktop alone (KDE's) left to it.
+QString windowType(quint64 window)
+{
+    const QStringList types = propertyItems(window, QStringLiteral("_NET_WM_WINDOW_TYPE"));
+    for (const QString &type : types) {
+        if (type.startsWith(QLatin1String("_NET_WM_WINDOW_TYPE_")))
+            return type;
+    }
+    return QString();
+}
+
+quint64 transientFor(quint64 window)
+{
+    return windowIds(runTool(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window),
+                                                       QStringLiteral("WM_TRANSIENT_FOR")}))
+        .value(0, 0);
+}
+
+void xdotool(const QStringList &arguments)
+{
+    runTool(QStringLiteral("xdotool"), arguments);
+}
+
+void pointerTo(const QPoint &to)
+{
+    xdotool({QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())});
+}
 
 } // namespace
 
+void KDialogX11Test::windowTypeReachesWindowManager_data()
+{
+    QTest::addColumn<bool>("withParent");
+    QTest::addColumn<QString>("type");
+    // The application's window: a window manager minimises it as any other.
+    QTest::newRow("no parent") << false << QStringLiteral("_NET_WM_WINDOW_TYPE_NORMAL");
+    // A dialog of another window stays one, and belongs to that window.
+    QTest::newRow("a parent") << true << QStringLiteral("_NET_WM_WINDOW_TYPE_DIALOG");
+}
+
+void KDialogX11Test::windowTypeReachesWindowManager()
+{
+    QFETCH(bool, withParent);
+    QFETCH(QString, type);
+
+    pova::KDialog parent;
+    if (withParent)
+        QVERIFY(showManaged(parent));
+    pova::KDialog dialog(withParent ? &parent : nullptr);
+    QVERIFY(showManaged(dialog));
+    const quint64 window = dialog.winId();
+    QCOMPARE(windowType(window), type);
+    QCOMPARE(transientFor(window), withParent ? quint64(parent.winId()) : quint64(0));
+    // Frameless whatever its type: the title bar is its own.
+    QVERIFY(dialog.windowFlags().testFlag(Qt::FramelessWindowHint));
+}
+
+void KDialogX11Test::draggingTitleBarMovesWindow_data()
+{
+    QTest::addColumn<bool>("placedByCaller");
+    QTest::newRow("where the caller put it") << true;
+    // Right after mapping, Qt may still believe the window is where a
+    // reparenting window manager first made its frame, (0,0) (openbox, in
+    // about half the runs here): the drag must not go by that.
+    QTest::newRow("where Qt centred it") << false;
+}
+
 // With a window manager the dialog hands the drag over to it; a real
-// pointer drag on the title bar must still move the window.
+// pointer drag on the title bar, the first since the window was shown,
+// must move the window by the pointer's own movement.
 void KDialogX11Test::draggingTitleBarMovesWindow()
 {
+    QFETCH(bool, placedByCaller);
+
     pova::KDialog dialog;
-    dialog.move(200, 150);
+    if (placedByCaller)
+        dialog.move(200, 150);
     QVERIFY(showManaged(dialog));
     PressCounter watcher;
     dialog.titleBar()->installEventFilter(&watcher);
     const quint64 window = dialog.winId();
     const QPoint start = windowPosition(window);
-    QCOMPARE(start, dialog.frameGeometry().topLeft());
-    const QPoint grip = dialog.titleBar()->mapToGlobal(QPoint(dialog.titleBar()->width() / 2, 12));
+    if (placedByCaller)
+        QCOMPARE(start, dialog.frameGeometry().topLeft());
+    // Where the bar is on the screen, from the X server's place of the window.
+    const QPoint grip = start + dialog.titleBar()->mapTo(&dialog, QPoint(dialog.titleBar()->width() / 2, 12));
 
-    auto xdotool = [](const QStringList &arguments) { runTool(QStringLiteral("xdotool"), arguments); };
-    auto pointerTo = [&](const QPoint &to) {
-        xdotool({QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())});
-    };
     pointerTo(grip);
     xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
     auto release = qScopeGuard([&] { xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}); });
@@ -159,9 +247,12 @@ void KDialogX11Test::draggingTitleBarMovesWindow()
                      pointerTo(to);
                      return QTest::qWaitFor([&] { return windowPosition(window) == expected; }, 200);
                  }),
-                 qPrintable(QStringLiteral("step %1: at %2,%3").arg(step)
+                 qPrintable(QStringLiteral("step %1: at %2,%3, expected %4,%5")
+                                .arg(step)
                                 .arg(windowPosition(window).x())
-                                .arg(windowPosition(window).y())));
+                                .arg(windowPosition(window).y())
+                                .arg(expected.x())
+                                .arg(expected.y())));
     }
     release.dismiss();
     xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
@@ -171,6 +262,60 @@ void KDialogX11Test::draggingTitleBarMovesWindow()
     QTRY_COMPARE(dialog.frameGeometry().topLeft(), start + QPoint(120, 90));
     QCOMPARE(windowPosition(window), start + QPoint(120, 90));
     QCOMPARE(activeWindow(), window);
+
+    // The button that came up is known to have: the next click is one.
+    const QPoint maximise = start + QPoint(120, 90)
+        + dialog.maximumButton()->mapTo(&dialog, dialog.maximumButton()->rect().center());
+    pointerTo(maximise);
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    QTRY_VERIFY(dialog.isMaximized());
+}
+
+// The "切换失败" box of a window that was just shown opens centred over that
+// window where the X server has it, and belongs to it.
+void KDialogX11Test::messageBoxOpensCentredOverWindow()
+{
+    pova::KDialog dialog;
+    dialog.resize(380, 200);
+    QVERIFY(showManaged(dialog));
+    const quint64 window = dialog.winId();
+    const QRect parentPlace(windowPosition(window), windowSize(window));
+
+    QRect boxPlace;
+    quint64 boxOwner = 0;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, &dialog, [&] {
+        QMessageBox *box = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *candidate = qobject_cast<QMessageBox *>(widget); candidate && candidate->isVisible())
+                box = candidate;
+        }
+        if (!box || !box->windowHandle() || wmState(box->winId()) != QLatin1String("Normal")
+            || !isViewable(box->winId()))
+            return;
+        watch.stop();
+        boxPlace = QRect(windowPosition(box->winId()), windowSize(box->winId()));
+        boxOwner = transientFor(box->winId());
+        box->button(QMessageBox::Ok)->click();
+    });
+    watch.start();
+    pova::KMessageBox::critical(&dialog, QString(), QStringLiteral("切换失败"), pova::KMessageBox::Ok,
+                                pova::KMessageBox::NoButton);
+    QVERIFY(boxPlace.isValid());
+    QCOMPARE(boxOwner, window);
+    // Centred to the pixel, but for an odd difference of the two sizes.
+    const QPoint offset = boxPlace.center() - parentPlace.center();
+    QVERIFY2(qAbs(offset.x()) <= 1 && qAbs(offset.y()) <= 1,
+             qPrintable(QStringLiteral("box at %1,%2 %3x%4 over a window at %5,%6 %7x%8")
+                            .arg(boxPlace.x())
+                            .arg(boxPlace.y())
+                            .arg(boxPlace.width())
+                            .arg(boxPlace.height())
+                            .arg(parentPlace.x())
+                            .arg(parentPlace.y())
+                            .arg(parentPlace.width())
+                            .arg(parentPlace.height())));
 }
 
 POVA_TEST_MAIN(KDialogX11Test)

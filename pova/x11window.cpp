@@ -1,0 +1,146 @@
+// SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
+// SPDX-License-Identifier: MIT
+
+#include "x11window.h"
+
+#include "platform.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+
+// On Qt's own connection, as x11activation.cpp explains: what is sent here
+// is ordered after Qt's own requests for the window.
+#if defined(POVA_X11_CLIENT)
+#if QT_VERSION_MAJOR < 6
+#include <qpa/qplatformnativeinterface.h>
+#endif
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+#endif
+
+namespace pova {
+
+#if defined(POVA_X11_CLIENT)
+
+namespace {
+
+xcb_connection_t *connectionOf()
+{
+    if (platform::isWayland())
+        return nullptr;
+#if QT_VERSION_MAJOR >= 6
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+#else
+    QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
+    return native ? static_cast<xcb_connection_t *>(native->nativeResourceForIntegration("connection")) : nullptr;
+#endif
+}
+
+struct FreeReply
+{
+    void operator()(void *reply) const { std::free(reply); }
+};
+
+// Qt's device-independent pixels and the X server's differ by the screen's
+// factor, around the screen's origin, which both share.
+QPoint toNative(const QWindow *window, const QPoint &point)
+{
+    const QScreen *screen = window->screen();
+    if (!screen)
+        return point;
+    const QPoint origin = screen->geometry().topLeft();
+    return origin + (point - origin) * screen->devicePixelRatio();
+}
+
+QPoint fromNative(const QWindow *window, const QPoint &point)
+{
+    const QScreen *screen = window->screen();
+    if (!screen)
+        return point;
+    const QPoint origin = screen->geometry().topLeft();
+    return origin + (point - origin) / screen->devicePixelRatio();
+}
+
+struct Place
+{
+    QPoint position; // on the root, in the X server's pixels
+    quint16 width = 0;
+    quint16 height = 0;
+    quint16 borderWidth = 0;
+};
+
+std::optional<Place> placeOf(xcb_connection_t *connection, xcb_window_t window)
+{
+    std::unique_ptr<xcb_get_geometry_reply_t, FreeReply> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
+    if (!geometry)
+        return std::nullopt;
+    // Through every frame the window manager put around it, to the root.
+    std::unique_ptr<xcb_translate_coordinates_reply_t, FreeReply> translated(xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, window, geometry->root, 0, 0), nullptr));
+    if (!translated)
+        return std::nullopt;
+    return Place{QPoint(translated->dst_x, translated->dst_y), geometry->width, geometry->height,
+                 geometry->border_width};
+}
+
+} // namespace
+
+std::optional<QPoint> X11Window::position(const QWindow *window)
+{
+    xcb_connection_t *connection = window && window->handle() ? connectionOf() : nullptr;
+    if (!connection)
+        return std::nullopt;
+    const std::optional<Place> place = placeOf(connection, xcb_window_t(window->winId()));
+    if (!place)
+        return std::nullopt;
+    return fromNative(window, place->position);
+}
+
+bool X11Window::correctPosition(QWindow *window)
+{
+    xcb_connection_t *connection = window && window->handle() ? connectionOf() : nullptr;
+    if (!connection)
+        return false;
+    const auto id = xcb_window_t(window->winId());
+    const std::optional<Place> place = placeOf(connection, id);
+    if (!place || place->position == toNative(window, window->geometry().topLeft()))
+        return false;
+    // What ICCCM has a window manager send a client whose frame it moved;
+    // Qt takes a synthetic ConfigureNotify's place as the root position.
+    xcb_configure_notify_event_t event{};
+    event.response_type = XCB_CONFIGURE_NOTIFY;
+    event.event = id;
+    event.window = id;
+    event.above_sibling = XCB_WINDOW_NONE;
+    event.x = int16_t(place->position.x());
+    event.y = int16_t(place->position.y());
+    event.width = place->width;
+    event.height = place->height;
+    event.border_width = place->borderWidth;
+    event.override_redirect = 0;
+    xcb_send_event(connection, 0, id, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char *>(&event));
+    xcb_flush(connection);
+    return true;
+}
+
+#else
+
+std::optional<QPoint> X11Window::position(const QWindow *)
+{
+    return std::nullopt;
+}
+
+bool X11Window::correctPosition(QWindow *)
+{
+    return false;
+}
+
+#endif
+
+} // namespace pova
