@@ -57,8 +57,13 @@ bool isWayland()
 
 void beforeApplication(int argc, char **argv)
 {
-    fixDisplay();
     keptDisplayOption() = displayOption(argc, argv);
+    // The programs started from here (the full-screen check's xprop) and
+    // everything that asks the environment reach the display that the
+    // application opens, not the session's.
+    if (!keptDisplayOption().isEmpty())
+        qputenv("DISPLAY", keptDisplayOption());
+    fixDisplay();
     keptLaunch().startupId = qgetenv("DESKTOP_STARTUP_ID");
     // Taken now, as no other thread runs yet: setenv and getenv are not
     // safe against each other, and Qt's threads read the environment. Qt 6

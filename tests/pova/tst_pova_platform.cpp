@@ -42,6 +42,8 @@ private Q_SLOTS:
     void fixDisplay();
     void displayOption_data();
     void displayOption();
+    void displayOptionIsTheEnvironments_data();
+    void displayOptionIsTheEnvironments();
     void takeLaunch_data();
     void takeLaunch();
     void x11StartupId_data();
@@ -170,6 +172,44 @@ void TestPovaPlatform::displayOption()
         argv.push_back(argument.data());
     argv.push_back(nullptr);
     QCOMPARE(pova::platform::displayOption(int(storage.size()), argv.data()), display);
+}
+
+void TestPovaPlatform::displayOptionIsTheEnvironments_data()
+{
+    QTest::addColumn<QList<QByteArray>>("arguments");
+    QTest::addColumn<QByteArray>("display");
+
+    QTest::newRow("no option: the session's") << QList<QByteArray>{} << QByteArray(":130");
+    QTest::newRow("-display") << QList<QByteArray>{"-display", ":131"} << QByteArray(":131");
+    QTest::newRow("--display, in the form every libxcb reads")
+        << QList<QByteArray>{"--display", "unix:7.0"} << QByteArray(":7.0");
+}
+
+// A program that the tool starts, and anything that reads DISPLAY, meets
+// the display that the application opens.
+void TestPovaPlatform::displayOptionIsTheEnvironments()
+{
+    QFETCH(QList<QByteArray>, arguments);
+    QFETCH(QByteArray, display);
+
+    const QByteArray before = qgetenv("DISPLAY");
+    qputenv("DISPLAY", ":130");
+    std::vector<QByteArray> storage{QByteArray("probe")};
+    storage.insert(storage.end(), arguments.cbegin(), arguments.cend());
+    std::vector<char *> argv;
+    for (QByteArray &argument : storage)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pova::platform::beforeApplication(int(storage.size()), argv.data());
+    const QByteArray after = qgetenv("DISPLAY");
+    // What the rows after this one meet: no option kept, DISPLAY as it was.
+    pova::platform::beforeApplication(1, argv.data());
+    pova::platform::takeLaunch();
+    if (before.isNull())
+        qunsetenv("DISPLAY");
+    else
+        qputenv("DISPLAY", before);
+    QCOMPARE(after, display);
 }
 
 void TestPovaPlatform::takeLaunch_data()
