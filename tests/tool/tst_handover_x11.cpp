@@ -37,6 +37,18 @@ int xClients()
     return clients;
 }
 
+// An X display that no server holds: neither its socket nor its lock is
+// there (a server makes both).
+QString unheldDisplay()
+{
+    for (int n = 4711; n < 5711; ++n) {
+        if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))
+            && !QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+            return QStringLiteral(":%1").arg(n);
+    }
+    return QString();
+}
+
 QString windowProperty(quint64 window, const char *name)
 {
     return runTool(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), QLatin1String(name)});
@@ -55,6 +67,8 @@ private Q_SLOTS:
     void startOnAnotherDisplayShowsItsOwnWindow_data();
     void startOnAnotherDisplayShowsItsOwnWindow();
     void holdsOnlyQtsConnectionToTheXServer();
+    void displayOptionIsQtsToOpen_data();
+    void displayOptionIsQtsToOpen();
 };
 
 void HandOverX11Test::minimisedWindowComesBackAndClosesCleanly_data()
@@ -239,6 +253,37 @@ void HandOverX11Test::holdsOnlyQtsConnectionToTheXServer()
     QTRY_VERIFY2(run.isIdle(), qPrintable(run.log()));
     QCOMPARE(xClients() - before, 1);
     QCOMPARE(run.lines(), qtStartLines() + windowLines());
+}
+
+void HandOverX11Test::displayOptionIsQtsToOpen_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::newRow("-display") << QStringLiteral("-display");
+    QTest::newRow("--display") << QStringLiteral("--display");
+}
+
+// A display named on the command line is the one Qt opens, whatever
+// DISPLAY says: the tool asks nothing of DISPLAY's, which no server holds
+// here, and shows its window on the one named.
+void HandOverX11Test::displayOptionIsQtsToOpen()
+{
+    QFETCH(QString, option);
+
+    const QString named = qEnvironmentVariable("DISPLAY");
+    QVERIFY2(!named.isEmpty(), "needs the suite's X session");
+    const QString unheld = unheldDisplay();
+    QVERIFY(!unheld.isEmpty());
+    testsupport::RuntimeDir runtime;
+    QVERIFY(runtime.isValid());
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("DISPLAY"), unheld);
+    ToolRun run(runtime, env);
+    for (const char *name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"})
+        run.unsetEnvironment(QLatin1String(name));
+    run.start({option, named});
+    QVERIFY2(run.waitForWindow(), qPrintable(run.log()));
+    QCOMPARE(run.lines(), qtStartLines() + windowLines());
+    QCOMPARE(run.process().state(), QProcess::Running);
 }
 
 QTEST_GUILESS_MAIN(HandOverX11Test)
