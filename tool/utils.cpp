@@ -103,10 +103,8 @@ std::vector<ListedEntry> listEntries(DIR *dir)
     // QDir::IgnoreCase: the names compared in lower case. Sorted the same
     // way as QDir sorts (std::sort from the same readdir order), names that
     // differ only in case come in the same order too.
-    if (listed.size() > 1) {
-        std::sort(listed.begin(), listed.end(),
-                  [](const ListedEntry &a, const ListedEntry &b) { return a.sortKey.compare(b.sortKey) < 0; });
-    }
+    std::sort(listed.begin(), listed.end(),
+              [](const ListedEntry &a, const ListedEntry &b) { return a.sortKey.compare(b.sortKey) < 0; });
     return listed;
 }
 
