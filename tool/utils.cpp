@@ -235,15 +235,15 @@ void removeTree(int topFd, const QString &topPath)
                 // Gone since: QDir::exists would say so.
                 qWarning() << "Dir not exist.";
                 continue;
-            } else if (errno == ELOOP || errno == ENOTDIR) {
-                // Swapped for a link or a file since it was looked at: not
-                // followed, and left alone.
-                continue;
             } else if (errno == EMFILE || errno == ENFILE) {
                 // Nothing below can be opened either.
                 stopped(path, errno);
                 return;
             }
+            // A directory that cannot be opened lists nothing; it goes if
+            // it is empty. One swapped for a link or a file since it was
+            // looked at (ELOOP, ENOTDIR) is not followed, and is no
+            // directory to remove. A failure here is not reported.
             unlinkat(dirFd, name, AT_REMOVEDIR);
         } else if (unlinkat(dirFd, name, 0) != 0) {
             qWarning() << "Remove file [" << path << "] fail.";
