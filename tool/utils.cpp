@@ -209,8 +209,7 @@ void removeTree(int topFd, const QString &topPath)
                 return;
             const QByteArray name = level.name;
             levels.pop_back();
-            // A directory that cannot be opened lists nothing; it goes if
-            // it is empty. A failure here is not reported.
+            // It goes if nothing in it stayed; a failure here is not reported.
             unlinkat(dirfd(levels.back().dir.get()), name.constData(), AT_REMOVEDIR);
             continue;
         }
