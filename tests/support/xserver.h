@@ -21,9 +21,11 @@ public:
     XServer()
     {
         m_server.setProgram(QStringLiteral("Xvfb"));
+        // -noreset: a server whose last client leaves resets itself, and a
+        // client that connects meanwhile (the next row's start) is refused.
         m_server.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                QStringLiteral("0"), QStringLiteral("640x480x24"), QStringLiteral("-nolisten"),
-                               QStringLiteral("tcp")});
+                               QStringLiteral("tcp"), QStringLiteral("-noreset")});
         m_server.setProcessChannelMode(QProcess::SeparateChannels);
         m_server.start();
         if (!m_server.waitForStarted()) {
