@@ -24,6 +24,7 @@
 
 #include <QDataStream>
 #include <QFile>
+#include <QLoggingCategory>
 
 #include <cstdio>
 #include <cstring>
@@ -58,17 +59,20 @@ bool dropToNobody()
 // a new descriptor takes the lowest free number, and none at or above the
 // limit. Those held already stay open wherever they are.
 // The limit before leaveSpareDescriptors(), which restoreDescriptors() sets
-// again: what runs after the walk may need descriptors of its own. The
-// undefined behaviour sanitizer opens a pipe to check the memory of an
-// object of a type it has not met yet; a warning written while no
-// descriptor is left would fail that check, so the types that a warning
-// uses are met before the limit is lowered.
+// again: what runs after the walk may need descriptors of its own. What a
+// warning needs once is had before the limit is lowered: Qt reads its
+// logging rules (qtlogging.ini) as the first category registers, which
+// Qt 6 leaves until the first warning, and the undefined behaviour
+// sanitizer opens a pipe to check the memory of an object of a type it has
+// not met yet. Either, with no descriptor left, would add a warning of its
+// own or fail the check.
 rlimit s_limitBefore{};
 
 void meetWarningTypes()
 {
+    const QLoggingCategory category("ubex.tests.utilshelper");
     QString text;
-    QDebug(&text) << "warning" << 1;
+    QDebug(&text) << "warning" << category.isWarningEnabled();
 }
 
 void restoreDescriptors()
