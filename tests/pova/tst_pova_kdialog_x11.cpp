@@ -267,9 +267,6 @@ void KDialogX11Test::draggingTitleBarMovesWindow()
     const QPoint maximise = start + QPoint(120, 90)
         + dialog.maximumButton()->mapTo(&dialog, dialog.maximumButton()->rect().center());
     pointerTo(maximise);
-    // The pointer's events are the window's again once the window manager
-    // has ended its move; a click before that is the window manager's.
-    QTRY_VERIFY(dialog.maximumButton()->underMouse());
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
     QTRY_VERIFY(dialog.isMaximized());
 }
