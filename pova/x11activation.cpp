@@ -220,6 +220,8 @@ public:
     {
         if (QCoreApplication *app = QCoreApplication::instance())
             app->removeNativeEventFilter(this);
+        if (s_current == this)
+            s_current = nullptr;
     }
 
     ModalFocusGuard(const ModalFocusGuard &) = delete;
@@ -306,7 +308,8 @@ private:
         return false;
     }
 
-    static inline QPointer<ModalFocusGuard> s_current;
+    // The guard of the application, while it lives.
+    static inline ModalFocusGuard *s_current = nullptr;
 
     xcb_connection_t *const m_connection;
     const std::array<xcb_atom_t, AtomCount> m_atoms;
