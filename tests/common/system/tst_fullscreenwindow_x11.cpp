@@ -211,6 +211,15 @@ void FullScreenWindowX11Test::detects()
             window->showFullScreen();
             QVERIFY(QTest::qWaitFor([&] { return windowState(ids.at(i)).contains(fullScreen); }, 10000));
             window->showMinimized();
+            // A request to iconify that comes while the window manager is
+            // still busy with the full-screen state may be lost (seen under
+            // openbox on a loaded machine): it is asked again until done.
+            QVERIFY(QTest::qWaitFor([&] {
+                if (QTest::qWaitFor([&] { return windowState(ids.at(i)).contains(hidden); }, 1000))
+                    return true;
+                xtools::runTool(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), hex});
+                return false;
+            }, 20000));
             present = QStringList{fullScreen, hidden};
         } else if (state == QLatin1String("maximized")) {
             window->showMaximized();
