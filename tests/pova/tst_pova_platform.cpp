@@ -11,6 +11,29 @@
 
 namespace {
 
+// A program's command line of "probe" and @p arguments, as main() gets it.
+class CommandLine
+{
+public:
+    explicit CommandLine(const QList<QByteArray> &arguments)
+        : m_storage{QByteArray("probe")}
+    {
+        m_storage.insert(m_storage.end(), arguments.cbegin(), arguments.cend());
+        for (QByteArray &argument : m_storage)
+            m_argv.push_back(argument.data());
+        m_argv.push_back(nullptr);
+    }
+    CommandLine(const CommandLine &) = delete;
+    CommandLine &operator=(const CommandLine &) = delete;
+
+    int argc() const { return int(m_storage.size()); }
+    char **argv() { return m_argv.data(); }
+
+private:
+    std::vector<QByteArray> m_storage;
+    std::vector<char *> m_argv;
+};
+
 const QString RuntimeDir = QStringLiteral("/run/user/1000");
 
 // A start as the key sees it: the platform's name and the environment.
@@ -165,13 +188,8 @@ void TestPovaPlatform::displayOption()
     QFETCH(QList<QByteArray>, arguments);
     QFETCH(QByteArray, display);
 
-    std::vector<QByteArray> storage{QByteArray("probe")};
-    storage.insert(storage.end(), arguments.cbegin(), arguments.cend());
-    std::vector<char *> argv;
-    for (QByteArray &argument : storage)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    QCOMPARE(pova::platform::displayOption(int(storage.size()), argv.data()), display);
+    CommandLine line(arguments);
+    QCOMPARE(pova::platform::displayOption(line.argc(), line.argv()), display);
 }
 
 void TestPovaPlatform::displayOptionIsTheEnvironments_data()
@@ -194,16 +212,11 @@ void TestPovaPlatform::displayOptionIsTheEnvironments()
 
     const QByteArray before = qgetenv("DISPLAY");
     qputenv("DISPLAY", ":130");
-    std::vector<QByteArray> storage{QByteArray("probe")};
-    storage.insert(storage.end(), arguments.cbegin(), arguments.cend());
-    std::vector<char *> argv;
-    for (QByteArray &argument : storage)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pova::platform::beforeApplication(int(storage.size()), argv.data());
+    CommandLine line(arguments);
+    pova::platform::beforeApplication(line.argc(), line.argv());
     const QByteArray after = qgetenv("DISPLAY");
     // What the rows after this one meet: no option kept, DISPLAY as it was.
-    pova::platform::beforeApplication(1, argv.data());
+    pova::platform::beforeApplication(1, line.argv());
     pova::platform::takeLaunch();
     if (before.isNull())
         qunsetenv("DISPLAY");
