@@ -135,8 +135,14 @@ void WaylandTest::showsAtItsSizeWithItsTitle()
     QFETCH(QString, integration);
     QFETCH(bool, glLoaded);
     QProcessEnvironment env;
-    if (!integration.isNull())
+    if (!integration.isNull()) {
         env.insert(QStringLiteral("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"), integration);
+        // The test machines have no GPU: Mesa, trying its hardware drivers
+        // first, says so in lines that differ between its builds. The row
+        // is about what the tool loads and says, so the software driver is
+        // chosen at once.
+        env.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
+    }
     ShownTool tool(env);
     QVERIFY2(tool.show(), qPrintable(tool.log()));
     const QJsonObject window = tool.window();
