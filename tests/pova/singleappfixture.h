@@ -140,7 +140,8 @@ inline bool isEmptyFolder(const QString &path)
 // of the user's own in the temporary folder; none that another user made
 // first, or could enter, or that a link leads to, is ever used.
 // @p kind: what XDG_RUNTIME_DIR is: "unset", "file", "open" (ours, open to
-// others) or "foreign" (another user's, which takes root to make).
+// others), "loop" (a path through a link that leads to itself) or "foreign"
+// (another user's, which takes root to make).
 // @p taken: how many of fallbackNames() were taken first, in order, as
 // @p how says (see squat()); with all of them taken there is nowhere to
 // meet, every start runs alone, and each says why in one line. Fails the
@@ -148,8 +149,12 @@ inline bool isEmptyFolder(const QString &path)
 inline void checkUnusableRuntimeDir(const QString &runtimeDir, const QString &kind, const QString &how, int taken)
 {
     const QDir base(runtimeDir);
-    const QString unusable = base.filePath(QStringLiteral("unusable"));
-    if (kind == QLatin1String("foreign")) {
+    const QString loop = base.filePath(QStringLiteral("loop"));
+    const QString unusable = kind == QLatin1String("loop") ? QDir(loop).filePath(QStringLiteral("unusable"))
+                                                           : base.filePath(QStringLiteral("unusable"));
+    if (kind == QLatin1String("loop")) {
+        QVERIFY(QFile::link(loop, loop));
+    } else if (kind == QLatin1String("foreign")) {
         QVERIFY(QDir().mkdir(unusable));
         QVERIFY2(::chown(QFile::encodeName(unusable).constData(), Nobody, Nobody) == 0,
                  "needs root to hand a directory to another user");
@@ -201,9 +206,15 @@ inline void checkUnusableRuntimeDir(const QString &runtimeDir, const QString &ki
             QVERIFY(probe->sync());
             QCOMPARE(probe->otherText().count(nowhere), 1);
         }
-        QVERIFY2(first.otherText().contains(kind == QLatin1String("unset") ? QByteArray("is not set")
-                                                                            : QFile::encodeName(unusable)),
-                 first.otherText().constData());
+        // Why the session's folder would not do, and why the first fallback would not.
+        const QByteArray runtimeWhy = kind == QLatin1String("unset") ? QByteArray("is not set")
+            : kind == QLatin1String("foreign")                        ? QByteArray("belongs to another user")
+            : kind == QLatin1String("open")                           ? QByteArray("is open to other users")
+                                                                      : QByteArray("is no folder");
+        const QByteArray runtimeSaid = kind == QLatin1String("unset")
+            ? QByteArray(nowhere + runtimeWhy)
+            : QByteArray(nowhere + QFile::encodeName(unusable) + ' ' + runtimeWhy);
+        QVERIFY2(first.otherText().contains(runtimeSaid), first.otherText().constData());
         const QByteArray why = how == QLatin1String("foreign") ? QByteArray("belongs to another user")
             : how == QLatin1String("open")                     ? QByteArray("is open to other users")
                                                                : QByteArray("is no folder");
@@ -215,6 +226,8 @@ inline void checkUnusableRuntimeDir(const QString &runtimeDir, const QString &ki
     // Nothing was left where another user could reach it.
     if (kind == QLatin1String("file"))
         QCOMPARE(QFileInfo(unusable).size(), 0);
+    else if (kind == QLatin1String("loop"))
+        QCOMPARE(QFileInfo(loop).symLinkTarget(), loop);
     else if (kind != QLatin1String("unset"))
         QVERIFY(isEmptyFolder(unusable));
     for (int i = 0; i < taken; ++i) {

@@ -289,6 +289,8 @@ void SingleApplicationTest::unusableRuntimeDirIsNeverUsed_data()
     QTest::newRow("a file, two fallbacks open to others") << QStringLiteral("file") << QStringLiteral("open") << 2;
     QTest::newRow("unset, every fallback a link") << QStringLiteral("unset") << QStringLiteral("link") << all;
     QTest::newRow("a file, every fallback open to others") << QStringLiteral("file") << QStringLiteral("open") << all;
+    QTest::newRow("through a looping link, every fallback a link") << QStringLiteral("loop") << QStringLiteral("link")
+                                                                   << all;
 }
 
 void SingleApplicationTest::unusableRuntimeDirIsNeverUsed()
