@@ -139,12 +139,13 @@ RC
         wm_command=("$workdir/kwin_wayland" --virtual --xwayland --socket "$socket_name" --width 1280 --height 800
                     --no-lockscreen "$workdir/xwayland-child")
         wm_environment+=(XDG_RUNTIME_DIR="$runtime" KWIN_COMPOSE=Q KWIN_WAYLAND_NO_PERMISSION_CHECKS=1)
-        # The X servers' socket folder, which KWin 6 does not make itself
-        # (and then starts no Xwayland) where no X server ran before.
-        [ -d /tmp/.X11-unix ] || mkdir -m 1777 /tmp/.X11-unix
         seat=kwin
         ;;
 esac
+# The X servers' socket folder, which neither compositor makes itself where
+# no X server ran before (a fresh testbed): KWin 6 then starts no Xwayland,
+# Mutter stops ("Directory "/tmp/.X11-unix" is not writable").
+[ "$seat" = x ] || [ -d /tmp/.X11-unix ] || mkdir -m 1777 /tmp/.X11-unix
 "${wm_environment[@]}" "${wm_command[@]}" >"$workdir/wm.log" 2>&1 &
 wm_pid=$!
 own_process "$wm_pid"
