@@ -17,12 +17,33 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#if defined(POVA_QT_WINDOW_SYSTEM_INTERFACE)
+#include <qpa/qwindowsysteminterface.h>
+#endif
+
 namespace pova {
 
 namespace {
 constexpr int TitleBarHeight = 40;
 constexpr int TitleIconSize = 24;
 constexpr int TitleButtonSize = 30;
+
+// Once the window manager has taken a drag over, the button's release is its
+// own and never reaches us: Qt would go on believing the button held, and
+// take the next press, which changes nothing it knows of, for a motion (the
+// first click after a drag was lost wherever the pointer reached the window
+// no sooner than the press did). Qt is told that the button came up, after
+// the press it is handling now.
+void releaseTakenOver(QWindow *window, QPoint globalPos)
+{
+#if defined(POVA_QT_WINDOW_SYSTEM_INTERFACE)
+    QWindowSystemInterface::handleMouseEvent(window, QPointF(window->mapFromGlobal(globalPos)), QPointF(globalPos),
+                                             Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+#else
+    Q_UNUSED(window)
+    Q_UNUSED(globalPos)
+#endif
+}
 } // namespace
 
 class KDialogPrivate
@@ -216,8 +237,10 @@ bool KDialog::eventFilter(QObject *watched, QEvent *event)
             // was by where Qt believes the window is, which right after
             // mapping may be the frame's first place at (0,0); while Qt is
             // told better, this drag is ours.
-            if (!X11Window::correctPosition(windowHandle()) && windowHandle() && windowHandle()->startSystemMove())
+            if (!X11Window::correctPosition(windowHandle()) && windowHandle() && windowHandle()->startSystemMove()) {
+                releaseTakenOver(windowHandle(), qtcompat::globalPos(mouse));
                 return true;
+            }
             // The grip's place in the frame, from the event alone: Qt's idea
             // of where the frame is may be stale, the frame's margins are not.
             d->dragging = true;

@@ -262,11 +262,17 @@ void KDialogX11Test::draggingTitleBarMovesWindow()
     QTRY_COMPARE(dialog.frameGeometry().topLeft(), start + QPoint(120, 90));
     QCOMPARE(windowPosition(window), start + QPoint(120, 90));
     QCOMPARE(activeWindow(), window);
+    // Where the window manager kept the release to itself, Qt knows the button is up too.
+    QTRY_COMPARE(QGuiApplication::mouseButtons(), Qt::NoButton);
 
     // The button that came up is known to have: the next click is one.
     const QPoint maximise = start + QPoint(120, 90)
         + dialog.maximumButton()->mapTo(&dialog, dialog.maximumButton()->rect().center());
+    // The window manager gives the pointer back once it has ended its move,
+    // a moment after the release: until the button sees the pointer come, a
+    // click would still be the window manager's.
     pointerTo(maximise);
+    QTRY_VERIFY(dialog.maximumButton()->underMouse());
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
     QTRY_VERIFY(dialog.isMaximized());
 }
