@@ -134,7 +134,11 @@ private:
 
     // A remote desktop session without a screen cast moves the pointer by
     // offsets alone: first into the screen's top left corner, where Mutter
-    // stops it, then to the spot.
+    // stops it, then to the spot. A press goes to the surface that Mutter has
+    // found under the pointer, and motions that come as the session starts
+    // may be lost: the press waits until the X server has the pointer at the
+    // spot (Xwayland learns it over its own windows once Mutter has handed
+    // it the surface there), and the pointer is sent again until it has.
     bool mutterClick(QPoint at)
     {
         if (at.x() < 0 || at.y() < 0)
@@ -150,8 +154,21 @@ private:
                 return false;
         }
         constexpr double Away = -100000;
-        return call(QStringLiteral("NotifyPointerMotionRelative"), {Away, Away})
-            && call(QStringLiteral("NotifyPointerMotionRelative"), {double(at.x()), double(at.y())})
+        const auto toSpot = [&] {
+            return call(QStringLiteral("NotifyPointerMotionRelative"), {Away, Away})
+                && call(QStringLiteral("NotifyPointerMotionRelative"), {double(at.x()), double(at.y())});
+        };
+        constexpr int SpotSeenWithinMs = 250;
+        bool there = false;
+        for (int sent = 0; !there && sent < HelperAnswersWithinMs / SpotSeenWithinMs; ++sent) {
+            if (!toSpot())
+                return false;
+            there = QTest::qWaitFor([&] { return pointerPosition() == at; }, SpotSeenWithinMs);
+        }
+        if (!there)
+            qWarning("The pointer did not reach %d,%d: the X server has it at %d,%d", at.x(), at.y(),
+                     pointerPosition().x(), pointerPosition().y());
+        return there
             && call(QStringLiteral("NotifyPointerButton"), {int(BTN_LEFT), true})
             && call(QStringLiteral("NotifyPointerButton"), {int(BTN_LEFT), false});
     }
