@@ -13,16 +13,16 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source-path=SCRIPTDIR source=lib/common.sh
 . "$top/support/lib/common.sh"
 build=${LINT_BUILD_DIR:-$top/build-lint}
-usage() { echo "run-linters.sh: $*" >&2; exit 2; }
 only=""
 while [ $# -gt 0 ]; do
     case $1 in
         --only) only=${2:-}; shift ;;
-        *) usage "unknown option $1" ;;
+        --help | -h) script_help; exit 0 ;;
+        *) usage_error "unknown option $1" ;;
     esac
     case $only in
-        clazy | clang-tidy | shellcheck | reuse) ;;
-        *) usage "--only takes clazy, clang-tidy, shellcheck or reuse" ;;
+        clazy | clang-tidy | shellcheck | reuse | docs) ;;
+        *) usage_error "--only takes clazy, clang-tidy, shellcheck, reuse or docs" ;;
     esac
     shift
 done
