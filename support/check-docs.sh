@@ -91,10 +91,14 @@ def check_command(text, md, line):
         # A quoted argument is the script's to pass on (--repeat "...").
         rest = re.sub(r"\"[^\"]*\"|'[^']*'", " ", text[m.end():])
         rest = re.split(r"[|;)`]|&&|\s#", rest)[0]
-        # The next script named starts its own command.
-        nxt = script_re.search(rest)
-        if nxt:
-            rest = rest[:nxt.start()]
+        # The next script named starts its own command, and so does the
+        # program that a wrapper runs (a word with a slash in it).
+        words = []
+        for word in rest.split():
+            if not word.startswith("-") and ("/" in word or script_re.fullmatch(word)):
+                break
+            words.append(word)
+        rest = " ".join(words)
         known = help_of(script)
         for option in option_re.findall(rest):
             if option not in known:
@@ -140,6 +144,7 @@ for md in files:
 
 for md, line, what in problems:
     print(f"{md}:{line}: {what}")
+sys.stdout.flush()
 if problems:
     print(f"check-docs.sh: {len(problems)} name(s) in the docs that the tree does not have", file=sys.stderr)
     sys.exit(1)

@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
 # SPDX-License-Identifier: MIT
 
-# The README's run command as CI meets it, with no terminal and no display,
+# The run command of the README as CI meets it, with no terminal and no display,
 # plain and --headless-wayland: each must end with status 0 after printing
 # the path of a screenshot that is a real PNG. Installs what run-tool.sh
 # installs.

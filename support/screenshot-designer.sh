@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
 # SPDX-License-Identifier: MIT
 
-# The README's screenshot of Qt Designer on a private X session, with the
+# The screenshot of Qt Designer in docs/using-zunt.md, on a private X session, with the
 # built plugin (through QT_PLUGIN_PATH), the test form open, the widget box
 # filtered to the "zunt" group and the colour label's properties shown.
 #   screenshot-designer.sh [BUILD_DIR] [PNG]   ($BUILD_DIR or build/, docs/images/designer.png)
