@@ -6,11 +6,15 @@
 # $DOCS_BUILD_DIR): docs/html/ and docs/zunt.qch (zunt-qt6.qch for Qt 6);
 # every Doxygen warning fails it. Then installs the docs alone into a scratch
 # prefix and checks that they land where the documentation package wants them.
-#   build-docs.sh [CMAKE-ARGUMENT...]     e.g. build-docs.sh -DQT_MAJOR_VERSION=6
+# Installs Doxygen, Qt's help generator and Qt's tag files first
+# (install-deps.sh --docs, with --qt6 for Qt 6).
+#   build-docs.sh [-DNAME=VALUE...]     e.g. build-docs.sh -DQT_MAJOR_VERSION=6
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source-path=SCRIPTDIR source=lib/common.sh
 . "$top/support/lib/common.sh"
+ubex_allowed_options='-[DU]?*'
+no_options "$@"
 build=${DOCS_BUILD_DIR:-$top/build-docs}
 deps=(--docs) qt=5 name=zunt
 for argument in "$@"; do

@@ -39,7 +39,8 @@
 #
 # Needs root (sbuild's unshare mode maps the chroot's users onto root's
 # subordinate ids, which it gives root where it has none) and the Debian
-# mirror.
+# mirror. Installs sbuild, mmdebstrap, lintian and blhc first
+# (install-deps.sh --packaging).
 set -eu -o pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source-path=SCRIPTDIR source=lib/common.sh
@@ -62,7 +63,8 @@ while [ $# -gt 0 ]; do
         --no-debug-symbols)
             export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }noautodbgsym"
             shift ;;
-        -*) echo "$ubex_me: unknown option $1" >&2; exit 2 ;;
+        --help | -h) script_help; exit 0 ;;
+        -*) usage_error "unknown option $1" ;;
         *) break ;;
     esac
 done

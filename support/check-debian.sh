@@ -3,7 +3,7 @@
 # SPDX-License-Identifier: MIT
 
 # Debian's own checks of the packages on one release, from the committed
-# tree (README, "Debian's checks of the packages", tells each step): build
+# tree (docs/packaging.md, "Debian's checks", tells each step): build
 # (support/build-package.sh, lintian, blhc), previous (the version to
 # upgrade from), autopkgtest, piuparts, reproducible (reprotest) and
 # running-tool. The installation checks run in the background beside the
@@ -25,7 +25,9 @@
 # OUTDIR      keeps the packages and the logs (default dist/check-debian-SUITE)
 #
 # Needs root (namespaces, chroot, piuparts) and the Debian mirror. The
-# minimal systems and chroots are cached: see lib/minbase.sh.
+# minimal systems and chroots are cached: see lib/minbase.sh. Installs
+# sbuild, autopkgtest, piuparts, reprotest and the rest first
+# (install-deps.sh --packaging).
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source-path=SCRIPTDIR source=lib/common.sh
@@ -46,7 +48,8 @@ while [ $# -gt 0 ]; do
         --profiles) profiles=${2:?--profiles needs a list}; shift 2 ;;
         --reuse-build) reuse=yes; shift ;;
         --roots-only) roots_only=yes; shift ;;
-        -*) echo "$ubex_me: unknown option $1" >&2; exit 2 ;;
+        --help | -h) script_help; exit 0 ;;
+        -*) usage_error "unknown option $1" ;;
         *) break ;;
     esac
 done

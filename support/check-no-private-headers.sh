@@ -18,6 +18,8 @@
 # --ref      the commit to build (default HEAD)
 #
 # Needs root (a chroot in namespaces of its own) and the Debian mirror.
+# Installs mmdebstrap and the other packaging tools first (install-deps.sh
+# --packaging).
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source-path=SCRIPTDIR source=lib/common.sh
@@ -37,8 +39,8 @@ while [ $# -gt 0 ]; do
             esac
             shift 2 ;;
         --ref) ref=${2:?--ref needs a commit}; shift 2 ;;
-        --help) sed -n 's/^# \{0,1\}//; /^ *support\//,/^Needs root/p' "$0"; exit 0 ;;
-        *) echo "$ubex_me: unknown option $1" >&2; exit 2 ;;
+        --help | -h) script_help; exit 0 ;;
+        *) usage_error "unknown option $1" ;;
     esac
 done
 [ -n "$release" ] || fail "this machine names no release (VERSION_CODENAME); give --release"

@@ -2,13 +2,16 @@
 # SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
 # SPDX-License-Identifier: MIT
 
-# The README's run command as CI meets it, with no terminal and no display,
+# The run command of the README as CI meets it, with no terminal and no display,
 # plain and --headless-wayland: each must end with status 0 after printing
-# the path of a screenshot that is a real PNG.
+# the path of a screenshot that is a real PNG. Installs what run-tool.sh
+# installs.
+#   check-run-tool.sh
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source-path=SCRIPTDIR source=lib/common.sh
 . "$top/support/lib/common.sh"
+no_options "$@"
 workdir=$(mktemp -d "${TMPDIR:-/tmp}/check-run-tool.XXXXXX")
 remove_at_exit "$workdir"
 

@@ -3,7 +3,7 @@
 # SPDX-License-Identifier: MIT
 
 # Runs chosen tests of a built tree again and again, to hunt the ones that
-# fail now and then. Not part of CI.
+# fail now and then. Not part of CI. Installs stress-ng for --load.
 #   repeat-tests.sh [--times N] [--load N] [--jobs N] [--build DIR] REGEX
 # REGEX: the tests (ctest -R); --times: rounds (20); --load: busy processes
 # beside them (stress-ng --cpu N); --jobs: tests at a time (1; CI runs two).
@@ -21,12 +21,13 @@ while [ $# -gt 0 ]; do
         --load) load=${2:?--load needs a number}; shift ;;
         --jobs) jobs=${2:?--jobs needs a number}; shift ;;
         --build) build=${2:?--build needs a folder}; shift ;;
-        -*) echo "$ubex_me: unknown option $1" >&2; exit 2 ;;
+        --help | -h) script_help; exit 0 ;;
+        -*) usage_error "unknown option $1" ;;
         *) regex=$1 ;;
     esac
     shift
 done
-[ -n "$regex" ] || { echo "usage: $ubex_me [--times N] [--load N] [--jobs N] [--build DIR] REGEX" >&2; exit 2; }
+[ -n "$regex" ] || usage_error "no REGEX"
 [ -f "$build/CTestTestfile.cmake" ] || fail "no built tree in $build (support/build.sh makes one)"
 
 if [ "$load" -gt 0 ]; then

@@ -5,12 +5,16 @@
 # Builds the libFuzzer targets with clang into build-fuzz/ (or
 # $FUZZ_BUILD_DIR) and runs each for a bounded time, starting from its corpus
 # in tests/fuzz/corpus/<name>. Any crash, leak or time-out fails the run.
+# Installs clang and the rest of the suite's packages first (install-deps.sh).
 #   run-fuzzers.sh [SECONDS-PER-TARGET]   (default 60)
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source-path=SCRIPTDIR source=lib/common.sh
 . "$top/support/lib/common.sh"
+no_options "$@"
+[ $# -le 1 ] || usage_error "takes one number of seconds"
 seconds=${1:-60}
+case $seconds in '' | *[!0-9]*) usage_error "SECONDS-PER-TARGET is a whole number, not $seconds" ;; esac
 build=${FUZZ_BUILD_DIR:-$top/build-fuzz}
 "$top/support/install-deps.sh"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DBUILD_TESTING=OFF -DUBEX_FUZZ=ON \

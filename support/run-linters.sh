@@ -3,26 +3,28 @@
 # SPDX-License-Identifier: MIT
 
 # Runs the linters of Qt and KDE projects' CI and fails on any finding, which
-# it prints (README.md says which checks and where a finding is suppressed):
-# clazy and clang-tidy through the compile_commands.json of a build of their
-# own in build-lint/ (or $LINT_BUILD_DIR), without generated code; shellcheck
-# -x on every shell script; reuse lint. Installs what is missing first.
-#   run-linters.sh [--only clazy|clang-tidy|shellcheck|reuse]
+# it prints (CONTRIBUTING.md says which checks and where a finding is
+# suppressed): clazy and clang-tidy through the compile_commands.json of a
+# build of their own in build-lint/ (or $LINT_BUILD_DIR), without generated
+# code; shellcheck -x on every shell script; reuse lint; check-docs.sh, the
+# names in the Markdown files. Installs clazy, clang-tidy, shellcheck and
+# reuse first where they are missing (install-deps.sh --lint).
+#   run-linters.sh [--only clazy|clang-tidy|shellcheck|reuse|docs]
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source-path=SCRIPTDIR source=lib/common.sh
 . "$top/support/lib/common.sh"
 build=${LINT_BUILD_DIR:-$top/build-lint}
-usage() { echo "run-linters.sh: $*" >&2; exit 2; }
 only=""
 while [ $# -gt 0 ]; do
     case $1 in
         --only) only=${2:-}; shift ;;
-        *) usage "unknown option $1" ;;
+        --help | -h) script_help; exit 0 ;;
+        *) usage_error "unknown option $1" ;;
     esac
     case $only in
-        clazy | clang-tidy | shellcheck | reuse) ;;
-        *) usage "--only takes clazy, clang-tidy, shellcheck or reuse" ;;
+        clazy | clang-tidy | shellcheck | reuse | docs) ;;
+        *) usage_error "--only takes clazy, clang-tidy, shellcheck, reuse or docs" ;;
     esac
     shift
 done
@@ -125,6 +127,15 @@ if wanted reuse; then
         failed=1 verdict="not compliant"
     fi
     summary+=("reuse: $verdict ($((SECONDS - start))s)")
+fi
+
+if wanted docs; then
+    verdict="every name found"
+    if ! "$top/support/check-docs.sh" >"$work/docs.log" 2>&1; then
+        cat "$work/docs.log"
+        failed=1 verdict="names gone"
+    fi
+    summary+=("docs: $verdict ($((SECONDS - start))s)")
 fi
 
 printf '%s\n' "${summary[@]}"

@@ -21,6 +21,7 @@
 #            /var/tmp/varnel-ubex-testbed.*/out/artifacts
 #
 # Needs root (it gives root subordinate ids where it has none) and the mirror.
+# Installs autopkgtest and mmdebstrap first (install-deps.sh --packaging).
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source-path=SCRIPTDIR source=lib/common.sh
@@ -43,7 +44,8 @@ while [ $# -gt 0 ]; do
             shift ;;
         --ref) ref=${2:?--ref needs a commit}; shift ;;
         --repeat) repeat=${2:?--repeat needs the arguments of repeat-tests.sh}; shift ;;
-        *) echo "$ubex_me: unknown option $1" >&2; exit 2 ;;
+        --help | -h) script_help; exit 0 ;;
+        *) usage_error "unknown option $1" ;;
     esac
     shift
 done

@@ -2,15 +2,18 @@
 # SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
 # SPDX-License-Identifier: MIT
 
-# The README's screenshot of Qt Designer on a private X session, with the
+# The screenshot of Qt Designer in docs/using-zunt.md, on a private X session, with the
 # built plugin (through QT_PLUGIN_PATH), the test form open, the widget box
 # filtered to the "zunt" group and the colour label's properties shown.
 #   screenshot-designer.sh [BUILD_DIR] [PNG]   ($BUILD_DIR or build/, docs/images/designer.png)
-# Needs Designer (qttools5-dev-tools, qt6-tools-dev-tools), xdotool, imagemagick.
+# Needs Designer (qttools5-dev-tools, qt6-tools-dev-tools), xdotool, imagemagick;
+# installs nothing (install-deps.sh does).
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source-path=SCRIPTDIR source=lib/common.sh
 . "$top/support/lib/common.sh"
+# --inside is its own second run, inside the X session.
+[ "${1:-}" = --inside ] || no_options "$@"
 
 # Sets window once Designer shows its main window.
 designer_shown() {

@@ -6,9 +6,17 @@
 # SWAYSOCK names one: starts a program, waits for its window, writes a
 # screenshot, and keeps the program running while someone is at the terminal.
 #   show-headless.sh PROGRAM
+# The screenshot goes to UBEX_SCREENSHOT, or to a new temporary file. Needs
+# xdotool, xprop and ImageMagick's import (X11) or swaymsg, grim and python3
+# (sway); installs nothing (install-deps.sh --run does).
 set -eu
 # shellcheck source-path=SCRIPTDIR source=lib/common.sh
 . "$(dirname "$0")/lib/common.sh"
+case ${1:-} in
+    --help | -h) script_help; exit 0 ;;
+    -*) usage_error "unknown option $1" ;;
+    "") usage_error "needs PROGRAM" ;;
+esac
 program=$1 name=$(basename "$1")
 shot=${UBEX_SCREENSHOT:-$(mktemp "${TMPDIR:-/tmp}/$name.XXXXXX.png")}
 wayland=no

@@ -6,12 +6,19 @@
 # manager and software-properties services answer, then ends both; the calls
 # they receive are printed as they arrive.
 #   with-standin-bus.sh PEERS-PROGRAM COMMAND [ARG...]
+# PEERS-PROGRAM is the built build/support/peers/ubex-standin-peers.
+# Installs nothing (install-deps.sh does).
 set -eu
-peers_program=$1
-shift
 top=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source-path=SCRIPTDIR source=lib/common.sh
 . "$top/support/lib/common.sh"
+case ${1:-} in
+    --help | -h) script_help; exit 0 ;;
+    -*) usage_error "unknown option $1" ;;
+esac
+[ $# -ge 2 ] || usage_error "needs PEERS-PROGRAM and COMMAND"
+peers_program=$1
+shift
 
 workdir=$(mktemp -d "${TMPDIR:-/tmp}/standin-bus.XXXXXX")
 remove_at_exit "$workdir"

@@ -18,6 +18,7 @@
 # nobody enters, while the command stays root: root reaches nobody's sockets,
 # nobody could not reach a build in root's folders. The command's runtime
 # directory (Qt wants one of root's own) links the sockets under their names.
+# Installs nothing (install-deps.sh does).
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source-path=SCRIPTDIR source=lib/common.sh
@@ -30,6 +31,8 @@ while [ $# -gt 0 ]; do
     case $1 in
         --compositor) compositor=${2:?--compositor needs a name}; shift 2 ;;
         --second) second=yes; shift ;;
+        --help | -h) script_help; exit 0 ;;
+        -*) usage_error "unknown option $1" ;;
         *) break ;;
     esac
 done

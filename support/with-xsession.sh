@@ -17,6 +17,7 @@
 # and XSESSION_WM says which ran. XSESSION_SEAT says where a click reaches
 # the window manager: x (the X server's test input), or under a compositor
 # mutter (a remote desktop session on the bus) or kwin (its fake input).
+# Installs nothing (install-deps.sh does).
 set -eu
 # shellcheck source-path=SCRIPTDIR source=lib/common.sh
 . "$(dirname "$0")/lib/common.sh"
@@ -26,6 +27,8 @@ while [ $# -gt 0 ]; do
     case $1 in
         --wm) wm=${2:?--wm needs a name}; shift 2 ;;
         --focus-stealing-prevention) focus_stealing=${2:?--focus-stealing-prevention needs a level}; shift 2 ;;
+        --help | -h) script_help; exit 0 ;;
+        -*) usage_error "unknown option $1" ;;
         *) break ;;
     esac
 done

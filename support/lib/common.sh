@@ -124,6 +124,40 @@ private_session_bus() {
     DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$dir/bus-address")
 }
 
+# script_help: prints the script's header comment, from below its licence
+# lines to its first line of code: its purpose, usage, options and what it
+# installs. Each entry point's --help.
+script_help() {
+    sed -n '/^# SPDX-License-Identifier/,/^[^#]/{/^#/p}' "$0" | sed '1d; s/^# \{0,1\}//'
+}
+
+# usage_error MESSAGE: a command line the script does not take; says so on
+# standard error and ends with status 2.
+usage_error() {
+    echo "$ubex_me: $*; $ubex_me --help says what it takes" >&2
+    exit 2
+}
+
+# no_options ARG...: for a script that takes no options of its own (other
+# than those that the pattern ubex_allowed_options matches, where the
+# script sets it): --help prints the help and ends, any other option is
+# refused.
+no_options() {
+    local argument
+    for argument in "$@"; do
+        case $argument in
+            --help | -h) script_help; exit 0 ;;
+            -*)
+                if [ -z "${ubex_allowed_options:-}" ]; then
+                    usage_error "unknown option $argument"
+                fi
+                # The pattern is meant to match as a pattern.
+                # shellcheck disable=SC2053
+                [[ $argument == $ubex_allowed_options ]] || usage_error "unknown option $argument" ;;
+        esac
+    done
+}
+
 # stamp MESSAGE: a progress line with the seconds since the script started.
 stamp() {
     echo "== [${SECONDS}s] $*"

@@ -10,7 +10,7 @@ use_demo_schema() {
     gsettings list-schemas 2>/dev/null | grep -qx org.dreva.style && return 0
     local schemas="$1/demo-schemas"
     mkdir -p "$schemas"
-    cp "$(dirname "${BASH_SOURCE[0]}")/schemas/"*.gschema.xml "$schemas/"
+    cp "$(dirname "${BASH_SOURCE[0]}")/../schemas/"*.gschema.xml "$schemas/"
     glib-compile-schemas "$schemas"
     export GSETTINGS_SCHEMA_DIR="$schemas"
     export GSETTINGS_BACKEND=${GSETTINGS_BACKEND:-keyfile}
