@@ -69,6 +69,7 @@ private Q_SLOTS:
     void holdsOnlyQtsConnectionToTheXServer();
     void displayOptionIsQtsToOpen_data();
     void displayOptionIsQtsToOpen();
+    void displayThroughUnixPrefixIsOpened();
 };
 
 void HandOverX11Test::minimisedWindowComesBackAndClosesCleanly_data()
@@ -281,6 +282,26 @@ void HandOverX11Test::displayOptionIsQtsToOpen()
     for (const char *name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"})
         run.unsetEnvironment(QLatin1String(name));
     run.start({option, named});
+    QVERIFY2(run.waitForWindow(), qPrintable(run.log()));
+    QCOMPARE(run.lines(), qtStartLines() + windowLines());
+    QCOMPARE(run.process().state(), QProcess::Running);
+}
+
+// "unix:N" is display N to Debian 12's X libraries but a socket path to
+// later ones: the tool opens display N through it with either, its check
+// for a display before Qt's start included.
+void HandOverX11Test::displayThroughUnixPrefixIsOpened()
+{
+    const QString display = qEnvironmentVariable("DISPLAY");
+    QVERIFY2(display.startsWith(QLatin1Char(':')), "needs the suite's X session, as :N");
+    testsupport::RuntimeDir runtime;
+    QVERIFY(runtime.isValid());
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("DISPLAY"), QLatin1String("unix") + display);
+    ToolRun run(runtime, env);
+    for (const char *name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"})
+        run.unsetEnvironment(QLatin1String(name));
+    run.start();
     QVERIFY2(run.waitForWindow(), qPrintable(run.log()));
     QCOMPARE(run.lines(), qtStartLines() + windowLines());
     QCOMPARE(run.process().state(), QProcess::Running);
