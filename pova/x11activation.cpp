@@ -10,28 +10,19 @@
 
 #include <algorithm>
 
-// The connection is Qt's own, so that what is sent here is ordered with
-// Qt's requests for the same window (its mapping above all). Qt 6 hands it
-// out publicly; Qt 5.15 only through its platform native interface, whose
-// class is in QtGui's private headers, for the stable resource name
-// "connection" that its X11 platform plugin answers.
+// On Qt's own connection (xcbconnection_p.h).
 #if defined(POVA_X11_CLIENT)
-#if QT_VERSION_MAJOR < 6
-#include <qpa/qplatformnativeinterface.h>
-#endif
+#include "xcbconnection_p.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QPointer>
 
 #include <qtcompat.h>
-#include <xcb/xcb.h>
 
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #endif
 
 namespace pova {
@@ -71,22 +62,6 @@ QByteArray X11Activation::removeMessage(const QByteArray &startupId)
 
 namespace {
 
-xcb_connection_t *connectionOf()
-{
-#if QT_VERSION_MAJOR >= 6
-    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-#else
-    QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
-    return native ? static_cast<xcb_connection_t *>(native->nativeResourceForIntegration("connection")) : nullptr;
-#endif
-}
-
-struct FreeReply
-{
-    void operator()(void *reply) const { std::free(reply); }
-};
-
 enum Atom : std::uint8_t {
     NetStartupId,
     Utf8String,
@@ -111,7 +86,7 @@ bool internAtoms(xcb_connection_t *connection, std::array<xcb_atom_t, AtomCount>
         cookies[i] = xcb_intern_atom(connection, 0, uint16_t(std::strlen(Names[i])), Names[i]);
     bool all = true;
     for (int i = 0; i < AtomCount; ++i) {
-        std::unique_ptr<xcb_intern_atom_reply_t, FreeReply> reply(
+        xcb::Reply<xcb_intern_atom_reply_t> reply(
             xcb_intern_atom_reply(connection, cookies[i], nullptr));
         (*atoms)[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
         all = all && reply;
@@ -121,7 +96,7 @@ bool internAtoms(xcb_connection_t *connection, std::array<xcb_atom_t, AtomCount>
 
 xcb_window_t rootOf(xcb_connection_t *connection, xcb_window_t window)
 {
-    std::unique_ptr<xcb_get_geometry_reply_t, FreeReply> geometry(
+    xcb::Reply<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
     return geometry ? geometry->root : xcb_window_t(XCB_WINDOW_NONE);
 }
@@ -164,7 +139,7 @@ void sendStartupMessage(xcb_connection_t *connection, xcb_window_t root,
 bool takesActivationRequests(xcb_connection_t *connection, xcb_window_t root,
                              const std::array<xcb_atom_t, AtomCount> &atoms)
 {
-    std::unique_ptr<xcb_get_property_reply_t, FreeReply> reply(xcb_get_property_reply(
+    xcb::Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
         connection, xcb_get_property(connection, 0, root, atoms[NetSupported], XCB_ATOM_ATOM, 0, 4096), nullptr));
     if (!reply || reply->format != 32)
         return false;
@@ -323,7 +298,7 @@ bool X11Activation::activate(QWindow *window, const QByteArray &startupId)
 {
     if (!window || platform::isWayland())
         return false;
-    xcb_connection_t *connection = connectionOf();
+    xcb_connection_t *connection = xcb::qtConnection();
     if (!connection)
         return false;
     const auto id = xcb_window_t(window->winId());
@@ -392,7 +367,7 @@ void X11Activation::guardModalFocus(QObject *owner)
     ModalFocusGuard *guard = ModalFocusGuard::current();
     if (guard && guard->parent() == owner)
         return;
-    xcb_connection_t *connection = connectionOf();
+    xcb_connection_t *connection = xcb::qtConnection();
     if (!connection)
         return;
     std::array<xcb_atom_t, AtomCount> atoms{};
@@ -406,7 +381,7 @@ void X11Activation::complete(const QByteArray &startupId, QWindow *near)
 {
     if (startupId.isEmpty() || platform::isWayland())
         return;
-    xcb_connection_t *connection = connectionOf();
+    xcb_connection_t *connection = xcb::qtConnection();
     if (!connection)
         return;
     std::array<xcb_atom_t, AtomCount> atoms{};

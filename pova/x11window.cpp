@@ -3,23 +3,14 @@
 
 #include "x11window.h"
 
-#include "platform.h"
-
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
 
-// On Qt's own connection, as x11activation.cpp explains: what is sent here
-// is ordered after Qt's own requests for the window.
+// On Qt's own connection (xcbconnection_p.h): what is sent here is ordered
+// after Qt's own requests for the window.
 #if defined(POVA_X11_CLIENT)
-#if QT_VERSION_MAJOR < 6
-#include <qpa/qplatformnativeinterface.h>
-#endif
-
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <memory>
+#include "xcbconnection_p.h"
 #endif
 
 namespace pova {
@@ -27,24 +18,6 @@ namespace pova {
 #if defined(POVA_X11_CLIENT)
 
 namespace {
-
-xcb_connection_t *connectionOf()
-{
-    if (platform::isWayland())
-        return nullptr;
-#if QT_VERSION_MAJOR >= 6
-    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-#else
-    QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
-    return native ? static_cast<xcb_connection_t *>(native->nativeResourceForIntegration("connection")) : nullptr;
-#endif
-}
-
-struct FreeReply
-{
-    void operator()(void *reply) const { std::free(reply); }
-};
 
 // Qt's device-independent pixels and the X server's differ by the screen's
 // factor, around the screen's origin, which both share.
@@ -76,12 +49,12 @@ struct Place
 
 std::optional<Place> placeOf(xcb_connection_t *connection, xcb_window_t window)
 {
-    std::unique_ptr<xcb_get_geometry_reply_t, FreeReply> geometry(
+    xcb::Reply<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
     if (!geometry)
         return std::nullopt;
     // Through every frame the window manager put around it, to the root.
-    std::unique_ptr<xcb_translate_coordinates_reply_t, FreeReply> translated(xcb_translate_coordinates_reply(
+    xcb::Reply<xcb_translate_coordinates_reply_t> translated(xcb_translate_coordinates_reply(
         connection, xcb_translate_coordinates(connection, window, geometry->root, 0, 0), nullptr));
     if (!translated)
         return std::nullopt;
@@ -93,7 +66,7 @@ std::optional<Place> placeOf(xcb_connection_t *connection, xcb_window_t window)
 
 std::optional<QPoint> X11Window::position(const QWindow *window)
 {
-    xcb_connection_t *connection = window && window->handle() ? connectionOf() : nullptr;
+    xcb_connection_t *connection = window && window->handle() ? xcb::qtConnection() : nullptr;
     if (!connection)
         return std::nullopt;
     const std::optional<Place> place = placeOf(connection, xcb_window_t(window->winId()));
@@ -104,7 +77,7 @@ std::optional<QPoint> X11Window::position(const QWindow *window)
 
 bool X11Window::correctPosition(QWindow *window)
 {
-    xcb_connection_t *connection = window && window->handle() ? connectionOf() : nullptr;
+    xcb_connection_t *connection = window && window->handle() ? xcb::qtConnection() : nullptr;
     if (!connection)
         return false;
     const auto id = xcb_window_t(window->winId());
