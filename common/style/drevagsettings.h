@@ -9,6 +9,8 @@
  * The process-wide watcher of the desktop's style settings.
  */
 
+#include <zunt/zunt_export.h>
+
 #include <QObject>
 #include <QVariant>
 
@@ -54,7 +56,7 @@ class DrevaGsettingsPrivate;
  * \sa scaledFontPointSize(), ZuntLabel
  * \headerfile drevagsettings.h <zunt/drevagsettings.h>
  */
-class DrevaGsettings : public QObject
+class ZUNT_EXPORT DrevaGsettings : public QObject
 {
     Q_OBJECT
 

@@ -13,6 +13,8 @@
  * a program that watches a schema of its own asks isSchemaInstalled() first.
  */
 
+#include <zunt/zunt_export.h>
+
 #include <QByteArray>
 
 namespace zunt {
@@ -47,7 +49,7 @@ inline constexpr char StyleSchemaId[] = "org.dreva.style";
  * \return true when the schema can be opened, false when it is not
  *         installed or when no schema is installed at all
  */
-bool isSchemaInstalled(const QByteArray &schemaId);
+ZUNT_EXPORT bool isSchemaInstalled(const QByteArray &schemaId);
 
 } // namespace zunt
 

@@ -9,6 +9,8 @@
  * A score from 1 to 5 shown as five images and chosen with the mouse.
  */
 
+#include <zunt/zunt_export.h>
+
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
@@ -43,7 +45,7 @@ namespace zunt {
  *
  * \headerfile scorewidget.h <zunt/scorewidget.h>
  */
-class ScoreWidget : public QWidget
+class ZUNT_EXPORT ScoreWidget : public QWidget
 {
     Q_OBJECT
     /**
