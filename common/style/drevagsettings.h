@@ -61,14 +61,6 @@ class ZUNT_EXPORT DrevaGsettings : public QObject
     Q_OBJECT
 
 public:
-    /**
-     * Builds a watcher of the style schema, or an inert one when the schema
-     * is not installed.
-     *
-     * The library builds the one process-wide watcher itself; programs use
-     * getInstance() instead of building their own.
-     */
-    DrevaGsettings();
     /** Stops watching the schema. */
     ~DrevaGsettings() override;
 
@@ -107,6 +99,11 @@ Q_SIGNALS:
     void fontSizeChange(QVariant size);
 
 private:
+    // Only the library builds the one process-wide watcher (see
+    // getInstance()), through its private class.
+    DrevaGsettings();
+    friend class DrevaGsettingsPrivate;
+
     std::unique_ptr<DrevaGsettingsPrivate> const d;
 };
 

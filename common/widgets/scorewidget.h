@@ -148,19 +148,11 @@ public:
      */
     int score() const;
 
-    /**
-     * Sets the score when one of the five positions is pressed; the
-     * constructor installs the widget as the positions' event filter.
-     *
-     * Only a mouse press counts, with any button. No event is held back.
-     *
-     * \param watched the object the event is for
-     * \param event the event
-     * \return false, always: every event goes on to the position
-     */
+private:
+    // The positions' filter, which the constructor installs: a mouse press
+    // on one, with any button, sets the score; every event goes on.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-private:
     QLabel *m_position1;
     QLabel *m_position2;
     QLabel *m_position3;
