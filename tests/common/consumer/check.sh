@@ -60,8 +60,13 @@ if grep -l 'DBus' "${package[@]}"; then
     echo "the installed package asks for Qt DBus" >&2
     exit 1
 fi
+# The installed plugin shares the program's library only when that is shared.
+designer_dir=""
+if [ -n "$designer_plugin" ] && [ -z "$static" ]; then
+    designer_dir=$(dirname "$prefix/$designer_plugin")
+fi
 cmake -S "$here" -B "$work/build" -G Ninja ${build:+-DCMAKE_PREFIX_PATH="$prefix"} -DZUNT_PACKAGE="$package_name" \
-    -DZUNT_FORM_DIR="$here/../../designer/form" \
+    -DZUNT_FORM_DIR="$here/../../designer/form" -DZUNT_DESIGNER_DIR="$designer_dir" \
     -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >/dev/null
 cmake --build "$work/build" >/dev/null
 output=$(QT_QPA_PLATFORM=offscreen "$work/build/zunt_consumer")
@@ -76,6 +81,9 @@ expect 'score 3 112x16'
 expect 'form Total 42 files #ff0000 20 0.5 12 12 2 #ff0000 #0000ff'
 expect 'watcher 1'
 expect 'points 0'
+if [ -n "$designer_dir" ]; then
+    expect 'loaded Total 42 files'
+fi
 
 # The same library for programs built without CMake: the pkg-config file
 # alone gives the compiler and the link what they need, the shared library
