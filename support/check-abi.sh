@@ -8,7 +8,7 @@
 # variable gone, or one whose signature or types changed, breaks the
 # programs built against the reference; one that the reference does not have
 # yet breaks none, but is recorded (--update), as the Debian symbols files
-# record it. README.md ("Compatibility") has the rule. Only the library's own
+# record it. debian/README.source has the rule. Only the library's own
 # types count, those of the headers it installs: Qt's, and the private
 # classes behind the library's pointers, change without breaking it.
 #
