@@ -22,7 +22,7 @@ DrevaGsettingsPrivate::~DrevaGsettingsPrivate() = default;
 
 DrevaGsettings DrevaGsettingsPrivate::build()
 {
-    return DrevaGsettings();
+    return {};
 }
 
 QVariant DrevaGsettingsPrivate::getFontSize() const
