@@ -326,7 +326,7 @@ piuparts_setup() {
     local tool name
     tool=$(installable "$out/packages" | grep '/varnel-ubex-tool_')
     piuparts_tool=("$tool")
-    for name in $(dpkg-deb -f "$tool" Depends | grep -o 'libzunt-qt[0-9]*-[0-9]*' | sort -u); do
+    for name in $(dpkg-deb -f "$tool" Depends | grep -E -o 'libzunt-qt[0-9]+-[0-9]+' | sort -u); do
         piuparts_tool+=("$(installable "$out/packages" | grep "/${name}_")")
     done
 }

@@ -75,7 +75,7 @@ echo "== upgrade to this version under the running tool"
 # name), which apt finds in no repository here.
 tool_deb=(/src/packages/varnel-ubex-tool_*.deb)
 library_debs=()
-for name in $(dpkg-deb -f "${tool_deb[0]}" Depends | grep -o 'libzunt-qt[0-9]*-[0-9]*' | sort -u); do
+for name in $(dpkg-deb -f "${tool_deb[0]}" Depends | grep -E -o 'libzunt-qt[0-9]+-[0-9]+' | sort -u); do
     library_debs+=(/src/packages/"$name"_*.deb)
 done
 [ ${#library_debs[@]} -gt 0 ] || fail "the new tool depends on no zunt library package"
