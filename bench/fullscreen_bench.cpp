@@ -20,7 +20,7 @@
 #include <runtimedir.h>
 #include <timelimit.h>
 
-#include <fullscreenwindow.h>
+#include <zunt/fullscreenwindow.h>
 
 #include <QApplication>
 #include <QElapsedTimer>

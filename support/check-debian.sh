@@ -220,16 +220,25 @@ compare_builds() {
 }
 
 # The packages users have: the packaging before the library's Qt 5 packages
-# took their Qt's name (libzunt-dev, zunt-designer-plugin), so that the
-# upgrade crosses those renames. A later tree cannot stand in for it: its
-# version is lowered below this one's, and its own transitional packages
-# then fall under its own Breaks (<< 1.0.0).
+# took their Qt's name (libzunt-dev, zunt-designer-plugin), with the static
+# library, so that the upgrade crosses those renames and the library's move
+# into its own package. It came before 1.0.0, whose entry it shares, and is
+# versioned so (previous_packaging_version): as 1.0.0 its libzunt-dev would
+# escape the renamed packages' Breaks (<< 1.0.0). A later tree cannot stand
+# in for it: its own transitional packages are 1.0.0 and later. Another
+# --previous is versioned as its changelog says, below this tree where it is
+# not.
 previous_packaging=e88e78f66ecba300b467310c0736d3bf4cccb776
+previous_packaging_version=1.0.0~prev
 build_previous() {
     local ref=${previous:-$previous_packaging} old_version
     git -C "$top" cat-file -e "$ref^{commit}:debian/changelog" 2>/dev/null \
         || fail "the previous version's commit $ref is not in this clone (a shallow one? git fetch --unshallow)"
-    old_version=$(git -C "$top" show "$ref:debian/changelog" | dpkg-parsechangelog -l- -S Version)
+    if [ -z "$previous" ]; then
+        old_version=$previous_packaging_version
+    else
+        old_version=$(git -C "$top" show "$ref:debian/changelog" | dpkg-parsechangelog -l- -S Version)
+    fi
     if dpkg --compare-versions "$old_version" ge "$version"; then
         old_version=$version~prev
     fi
@@ -302,7 +311,7 @@ run_autopkgtest() {
 
 # The options of every piuparts run: the release with its updates, as the
 # minimal system has it; sets piuparts_options, piuparts_debs and
-# piuparts_tool.
+# piuparts_tool (the tool's package and its library's).
 piuparts_setup() {
     local line
     piuparts_options=(--basetgz "$minbase_tarball" --distribution "$suite" --mirror "$minbase_mirror main")
@@ -316,7 +325,14 @@ piuparts_setup() {
     done < <(tail -n +2 <<<"$minbase_sources")
     mkdir -p "$out/piuparts"
     mapfile -t piuparts_debs < <(installable "$out/packages")
-    piuparts_tool=$(installable "$out/packages" | grep '/varnel-ubex-tool_')
+    # The tool with the library package it depends on (the one its Depends
+    # name), which piuparts finds in no archive.
+    local tool name
+    tool=$(installable "$out/packages" | grep '/varnel-ubex-tool_')
+    piuparts_tool=("$tool")
+    for name in $(dpkg-deb -f "$tool" Depends | grep -E -o 'libzunt-qt[0-9]+-[0-9]+' | sort -u); do
+        piuparts_tool+=("$(installable "$out/packages" | grep "/${name}_")")
+    done
 }
 # Two runs at a time, each spending most of its time in dpkg and in
 # piuparts' survey of the files: every package on one system (both flavours
@@ -331,7 +347,7 @@ run_piuparts() {
         "${piuparts_options[@]}" --no-upgrade-test "${piuparts_debs[@]}" &
     runs+=($!)
     piuparts_run tool-alone 'PASS: Installation and purging test.' \
-        "${piuparts_options[@]}" --no-upgrade-test "$piuparts_tool" &
+        "${piuparts_options[@]}" --no-upgrade-test "${piuparts_tool[@]}" &
     runs+=($!)
     for run in "${runs[@]}"; do
         wait "$run" || status=1

@@ -15,8 +15,8 @@
 # icon theme, Xvfb with openbox and a headless sway for the private
 # sessions, and their screenshot tools. No other window manager, no clang.
 # --packaging, --docs, --lint: also what the Debian package's build and
-# checks, the reference documentation (for each Qt chosen) and
-# run-linters.sh need.
+# checks, the reference documentation (for each Qt chosen), run-linters.sh
+# and check-abi.sh need.
 # --qt6: also Qt 6 and its gsettings binding (fails where the archive has no
 # such binding, as Debian 12's has not); --all-qts: Qt 6 too where the
 # archive has that binding, Qt 5 alone elsewhere.
@@ -138,8 +138,9 @@ fi
 # files; Qt 6's help generator is in its documentation tools
 [ $docs = yes ] && packages+=(doxygen qhelpgenerator-qt5 qtbase5-doc-dev)
 [ $docs = yes ] && [ $qt6 = yes ] && packages+=(qt6-documentation-tools qt6-base-doc-dev)
-# the linters: clazy and clang-tidy read the build's compile_commands.json
-[ $lint = yes ] && packages+=(clazy clang-tidy shellcheck reuse)
+# the linters: clazy and clang-tidy read the build's compile_commands.json;
+# check-abi.sh compares the library's ABI with its reference (libabigail)
+[ $lint = yes ] && packages+=(clazy clang-tidy shellcheck reuse abigail-tools)
 # Only build-package.sh, check-debian.sh and run-tests-testbed.sh need these:
 # mmdebstrap makes their minimal systems, chroots and testbeds, sbuild
 # builds, reprotest (faketime, diffoscope) rebuilds to compare, autopkgtest

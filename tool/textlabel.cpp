@@ -5,8 +5,8 @@
 
 #include "utils.h"
 
-#include <drevagsettings.h>
-#include <settingsschema.h>
+#include <zunt/drevagsettings.h>
+#include <zunt/settingsschema.h>
 
 #include <QFontMetrics>
 #include <QGSettings>
@@ -40,7 +40,7 @@ TextLabel::TextLabel(QWidget *parent)
     // Opening a schema that is not installed aborts the process inside GLib:
     // without the desktop's schema the label follows the size watcher alone.
     const QByteArray schemaId(zunt::StyleSchemaId);
-    if (zunt::isSchemaInstalled(schemaId)) {
+    if (isSchemaInstalled(schemaId)) {
         auto *style = new QGSettings(schemaId, QByteArray(), this);
         connect(style, &QGSettings::changed, this, [this](const QString &key) {
             if (key == SystemFontKey || key == SystemFontCamelKey)

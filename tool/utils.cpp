@@ -3,12 +3,14 @@
 
 #include "utils.h"
 
-#include <fontsize.h>
+#include <zunt/fontsize.h>
 
+#include <QByteArray>
 #include <QColor>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QGSettings>
 #include <QImage>
 #include <QPixmap>
 
@@ -21,6 +23,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <gio/gio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -256,6 +259,15 @@ double scaledFontPointSize(double size)
 {
     // The library converts the same way for its own labels.
     return zunt::scaledFontPointSize(size);
+}
+
+bool isSchemaInstalled(const QByteArray &schemaId)
+{
+    // Without a single compiled schema there is no default source, and the
+    // lookup gsettings-qt makes would log a GLib critical on every call.
+    if (!g_settings_schema_source_get_default())
+        return false;
+    return QGSettings::isSchemaInstalled(schemaId);
 }
 
 QPixmap recolorPixmap(const QPixmap &pixmap, const QColor &color)

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+class QByteArray;
 class QColor;
 class QDir;
 class QPixmap;
@@ -19,6 +20,13 @@ namespace ubex_tool {
  * application object (it asks a widget for the resolution).
  */
 double scaledFontPointSize(double size);
+
+/**
+ * Whether the GSettings schema @p schemaId can be opened; false also where
+ * no schema is compiled at all. Ask before opening a schema: opening one
+ * that is missing aborts the process inside GLib.
+ */
+bool isSchemaInstalled(const QByteArray &schemaId);
 
 /** A copy of @p pixmap in the hue of @p color, keeping its shape and translucency. */
 QPixmap recolorPixmap(const QPixmap &pixmap, const QColor &color);

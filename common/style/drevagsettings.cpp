@@ -4,6 +4,7 @@
 #include "drevagsettings.h"
 #include "drevagsettings_p.h"
 #include "settingsschema.h"
+#include "settingsschema_p.h"
 
 #include <QGSettings>
 #include <QStringList>
@@ -13,11 +14,16 @@ namespace zunt {
 DrevaGsettingsPrivate::DrevaGsettingsPrivate()
 {
     // Opening a schema that is not installed aborts the process inside GLib.
-    if (isSchemaInstalled(QByteArray(StyleSchemaId)))
+    if (detail::isSchemaInstalled(QByteArray(StyleSchemaId)))
         settings = std::make_unique<QGSettings>(QByteArray(StyleSchemaId), QByteArray());
 }
 
 DrevaGsettingsPrivate::~DrevaGsettingsPrivate() = default;
+
+DrevaGsettings DrevaGsettingsPrivate::build()
+{
+    return {};
+}
 
 QVariant DrevaGsettingsPrivate::getFontSize() const
 {
@@ -46,7 +52,9 @@ DrevaGsettings::~DrevaGsettings() = default;
 // The one instance: built by static initialisation, before main(), and
 // destroyed after main() has returned. Not built on first use instead: when
 // the schema is first looked up is part of how the library behaves.
-static DrevaGsettings s_instance; // clazy:exclude=non-pod-global-static (before main() on purpose, see above)
+// Built in place from the private class's prvalue, as the constructor is
+// private and a QObject cannot be moved.
+static DrevaGsettings s_instance = DrevaGsettingsPrivate::build(); // clazy:exclude=non-pod-global-static (before main() on purpose, see above)
 
 DrevaGsettings *DrevaGsettings::getInstance()
 {

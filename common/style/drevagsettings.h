@@ -9,6 +9,8 @@
  * The process-wide watcher of the desktop's style settings.
  */
 
+#include <zunt/zunt_export.h>
+
 #include <QObject>
 #include <QVariant>
 
@@ -54,19 +56,11 @@ class DrevaGsettingsPrivate;
  * \sa scaledFontPointSize(), ZuntLabel
  * \headerfile drevagsettings.h <zunt/drevagsettings.h>
  */
-class DrevaGsettings : public QObject
+class ZUNT_EXPORT DrevaGsettings : public QObject
 {
     Q_OBJECT
 
 public:
-    /**
-     * Builds a watcher of the style schema, or an inert one when the schema
-     * is not installed.
-     *
-     * The library builds the one process-wide watcher itself; programs use
-     * getInstance() instead of building their own.
-     */
-    DrevaGsettings();
     /** Stops watching the schema. */
     ~DrevaGsettings() override;
 
@@ -105,6 +99,11 @@ Q_SIGNALS:
     void fontSizeChange(QVariant size);
 
 private:
+    // Only the library builds the one process-wide watcher (see
+    // getInstance()), through its private class.
+    DrevaGsettings();
+    friend class DrevaGsettingsPrivate;
+
     std::unique_ptr<DrevaGsettingsPrivate> const d;
 };
 

@@ -12,6 +12,8 @@ class QGSettings;
 
 namespace zunt {
 
+class DrevaGsettings;
+
 // The one key this watcher follows, in the form gsettings-qt presents keys.
 inline constexpr char SystemFontSizeKey[] = "systemFontSize";
 
@@ -20,6 +22,9 @@ class DrevaGsettingsPrivate
 public:
     DrevaGsettingsPrivate();
     ~DrevaGsettingsPrivate();
+
+    // The process-wide watcher, for the one static object that holds it.
+    static DrevaGsettings build();
 
     QVariant getFontSize() const;
 

@@ -1,13 +1,13 @@
 // SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
 // SPDX-License-Identifier: MIT
 
-#include "settingsschema.h"
+#include "settingsschema_p.h"
 
 #include <QGSettings>
 
 #include <gio/gio.h>
 
-namespace zunt {
+namespace zunt::detail {
 
 bool isSchemaInstalled(const QByteArray &schemaId)
 {
@@ -18,4 +18,4 @@ bool isSchemaInstalled(const QByteArray &schemaId)
     return QGSettings::isSchemaInstalled(schemaId);
 }
 
-} // namespace zunt
+} // namespace zunt::detail

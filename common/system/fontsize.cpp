@@ -3,7 +3,7 @@
 
 #include "fontsize.h"
 
-#include "drevagsettings.h"
+#include <zunt/drevagsettings.h>
 
 #include <QWidget>
 

@@ -10,6 +10,8 @@
  * system font size.
  */
 
+#include <zunt/zunt_export.h>
+
 namespace zunt {
 
 /**
@@ -42,7 +44,7 @@ namespace zunt {
  *         (no style schema, or no size in it)
  * \sa DrevaGsettings::getFontSize(), ZuntLabel::setFontSize()
  */
-double scaledFontPointSize(double size);
+ZUNT_EXPORT double scaledFontPointSize(double size);
 
 } // namespace zunt
 

@@ -10,6 +10,8 @@
  * program can hold back what would interrupt it.
  */
 
+#include <zunt/zunt_export.h>
+
 namespace zunt {
 
 /**
@@ -66,7 +68,7 @@ namespace zunt {
  * \return true when a managed window is full-screen or maximized both ways;
  *         false when none is, and on every failure above
  */
-bool hasFullScreenWindow();
+ZUNT_EXPORT bool hasFullScreenWindow();
 
 } // namespace zunt
 

@@ -10,6 +10,8 @@
  * control, so that the framework lets it reach the network.
  */
 
+#include <zunt/zunt_export.h>
+
 namespace zunt {
 
 /**
@@ -61,7 +63,7 @@ namespace zunt {
  *
  * \param value passed unchanged to the framework's add and update calls
  */
-void addNetworkControlWhitelist(int value);
+ZUNT_EXPORT void addNetworkControlWhitelist(int value);
 
 } // namespace zunt
 

@@ -10,6 +10,8 @@
  * update tool record them.
  */
 
+#include <zunt/zunt_export.h>
+
 #include <QString>
 
 namespace zunt {
@@ -76,7 +78,7 @@ struct SystemVersionInfo
  * \return the identifiers found; each one that was not found is an empty
  *         string
  */
-SystemVersionInfo getSystemVersion();
+ZUNT_EXPORT SystemVersionInfo getSystemVersion();
 
 } // namespace zunt
 

@@ -9,6 +9,8 @@
  * A panel with rounded corners in a colour of the application palette.
  */
 
+#include <zunt/zunt_export.h>
+
 #include <QPalette>
 #include <QWidget>
 
@@ -39,7 +41,7 @@ namespace zunt {
  *
  * \headerfile radiuswidget.h <zunt/radiuswidget.h>
  */
-class RadiusWidget : public QWidget
+class ZUNT_EXPORT RadiusWidget : public QWidget
 {
     Q_OBJECT
     /**

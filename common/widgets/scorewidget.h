@@ -9,6 +9,8 @@
  * A score from 1 to 5 shown as five images and chosen with the mouse.
  */
 
+#include <zunt/zunt_export.h>
+
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
@@ -43,7 +45,7 @@ namespace zunt {
  *
  * \headerfile scorewidget.h <zunt/scorewidget.h>
  */
-class ScoreWidget : public QWidget
+class ZUNT_EXPORT ScoreWidget : public QWidget
 {
     Q_OBJECT
     /**
@@ -146,19 +148,11 @@ public:
      */
     int score() const;
 
-    /**
-     * Sets the score when one of the five positions is pressed; the
-     * constructor installs the widget as the positions' event filter.
-     *
-     * Only a mouse press counts, with any button. No event is held back.
-     *
-     * \param watched the object the event is for
-     * \param event the event
-     * \return false, always: every event goes on to the position
-     */
+private:
+    // The positions' filter, which the constructor installs: a mouse press
+    // on one, with any button, sets the score; every event goes on.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-private:
     QLabel *m_position1;
     QLabel *m_position2;
     QLabel *m_position3;

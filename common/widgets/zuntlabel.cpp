@@ -4,8 +4,8 @@
 #include "zuntlabel.h"
 #include "zuntlabel_p.h"
 
-#include "drevagsettings.h"
-#include "fontsize.h"
+#include <zunt/drevagsettings.h>
+#include <zunt/fontsize.h>
 
 #include <QFontMetrics>
 #include <QGuiApplication>

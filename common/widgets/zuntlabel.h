@@ -10,6 +10,8 @@
  * tooltip when it does not fit.
  */
 
+#include <zunt/zunt_export.h>
+
 #include <QColor>
 #include <QLabel>
 
@@ -73,7 +75,7 @@ class ZuntLabelPrivate;
  * \headerfile zuntlabel.h <zunt/zuntlabel.h>
  * \sa DrevaGsettings, scaledFontPointSize()
  */
-class ZuntLabel : public QLabel
+class ZUNT_EXPORT ZuntLabel : public QLabel
 {
     Q_OBJECT
     /**

@@ -71,7 +71,15 @@ user_files() {
 }
 
 echo "== upgrade to this version under the running tool"
-apt-get install -y -qq /src/packages/varnel-ubex-tool_*.deb >/dev/null
+# With the library package the new tool depends on (the one its Depends
+# name), which apt finds in no repository here.
+tool_deb=(/src/packages/varnel-ubex-tool_*.deb)
+library_debs=()
+for name in $(dpkg-deb -f "${tool_deb[0]}" Depends | grep -E -o 'libzunt-qt[0-9]+-[0-9]+' | sort -u); do
+    library_debs+=(/src/packages/"$name"_*.deb)
+done
+[ ${#library_debs[@]} -gt 0 ] || fail "the new tool depends on no zunt library package"
+apt-get install -y -qq "${tool_deb[0]}" "${library_debs[@]}" >/dev/null
 new=$(installed_version)
 [ "$new" != "$old" ] || fail "the upgrade left version $old installed"
 kill -0 "$first" 2>/dev/null || fail "the running instance ended in the upgrade to $new"

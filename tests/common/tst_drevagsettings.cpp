@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
 // SPDX-License-Identifier: MIT
 
-#include <drevagsettings.h>
+#include <zunt/drevagsettings.h>
 
 #include <QGSettings>
 #include <QList>

@@ -4,7 +4,7 @@
 // The colour label's rich text from any text and any choice of colours: it
 // must never crash, and stripping the frame and the colour tags must give
 // back exactly the text it was given.
-#include <zuntlabel.h>
+#include <zunt/zuntlabel.h>
 
 #include <QApplication>
 #include <QDebug>

@@ -3,7 +3,7 @@
 
 // The version files of the system with any content: the version lookup must
 // never crash or hang, whatever the files hold.
-#include <systemversion_p.h>
+#include <system/systemversion_p.h>
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 // titles, classes, a broken window manager): reading the client list and a
 // window's state must never crash, and only a _NET_WM_STATE line may ever
 // make a window count as full-screen.
-#include <fullscreenwindow_p.h>
+#include <system/fullscreenwindow_p.h>
 
 #include <fuzzer/FuzzedDataProvider.h>
 

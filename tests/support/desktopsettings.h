@@ -4,7 +4,7 @@
 #ifndef UBEX_TESTS_DESKTOPSETTINGS_H
 #define UBEX_TESTS_DESKTOPSETTINGS_H
 
-#include <drevagsettings.h>
+#include <zunt/drevagsettings.h>
 
 #include <QGSettings>
 #include <QSignalSpy>

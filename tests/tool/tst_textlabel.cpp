@@ -3,7 +3,7 @@
 
 #include <textlabel.h>
 
-#include <drevagsettings.h>
+#include <zunt/drevagsettings.h>
 
 #include <QFontMetrics>
 #include <QGSettings>

@@ -40,7 +40,14 @@ case $package_name in
     *) headers=include/$package_name/zunt ;;
 esac
 [ -f "$prefix/$headers/zunt.h" ] || { echo "no $headers/zunt.h installed" >&2; exit 1; }
-[ -n "$(find "$prefix" -name "lib$package_name.a")" ] || { echo "no lib$package_name.a installed" >&2; exit 1; }
+# A shared library by default, a static archive when the build chose one.
+library=$(find "$prefix" -name "lib$package_name.so" -o -name "lib$package_name.a" | head -n 1)
+[ -n "$library" ] || { echo "no lib$package_name.so or lib$package_name.a installed" >&2; exit 1; }
+libdir=$(dirname "$library")
+static=""
+case $library in
+    *.a) static=--static ;;
+esac
 if [ -n "$designer_plugin" ] && [ ! -f "$prefix/$designer_plugin" ]; then
     echo "no Designer plugin at $designer_plugin" >&2
     exit 1
@@ -53,8 +60,13 @@ if grep -l 'DBus' "${package[@]}"; then
     echo "the installed package asks for Qt DBus" >&2
     exit 1
 fi
+# The installed plugin shares the program's library only when that is shared.
+designer_dir=""
+if [ -n "$designer_plugin" ] && [ -z "$static" ]; then
+    designer_dir=$(dirname "$prefix/$designer_plugin")
+fi
 cmake -S "$here" -B "$work/build" -G Ninja ${build:+-DCMAKE_PREFIX_PATH="$prefix"} -DZUNT_PACKAGE="$package_name" \
-    -DZUNT_FORM_DIR="$here/../../designer/form" \
+    -DZUNT_FORM_DIR="$here/../../designer/form" -DZUNT_DESIGNER_DIR="$designer_dir" \
     -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >/dev/null
 cmake --build "$work/build" >/dev/null
 output=$(QT_QPA_PLATFORM=offscreen "$work/build/zunt_consumer")
@@ -69,15 +81,21 @@ expect 'score 3 112x16'
 expect 'form Total 42 files #ff0000 20 0.5 12 12 2 #ff0000 #0000ff'
 expect 'watcher 1'
 expect 'points 0'
+if [ -n "$designer_dir" ]; then
+    expect 'loaded Total 42 files'
+fi
 
 # The same library for programs built without CMake: the pkg-config file
-# alone gives the compiler and the static link what they need.
+# alone gives the compiler and the link what they need, the shared library
+# without --static, as its settings backend is its own business.
 pc=$(find "$prefix" -path "*/pkgconfig/$package_name.pc")
 [ -n "$pc" ] || { echo "no pkgconfig/$package_name.pc installed" >&2; exit 1; }
-pc_flags=$(PKG_CONFIG_PATH="$(dirname "$pc")" pkg-config --cflags --libs --static "$package_name")
+# shellcheck disable=SC2086 # empty or one word
+pc_flags=$(PKG_CONFIG_PATH="$(dirname "$pc")" pkg-config --cflags --libs $static "$package_name")
 # shellcheck disable=SC2086 # the flags are words
 c++ -std=c++17 $flags "$here/pkgconfig/main.cpp" -o "$work/pkgconfig-consumer" $pc_flags
-output=$(QT_QPA_PLATFORM=offscreen "$work/pkgconfig-consumer")
+# A prefix of its own is not where the loader looks.
+output=$(QT_QPA_PLATFORM=offscreen LD_LIBRARY_PATH="$libdir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" "$work/pkgconfig-consumer")
 echo "$output"
 expect 'pkg-config label <html><head/><body><p><span style="color:#ff0000;">1</span> <span style="color:#0000ff;">2</p></body></html>'
 expect 'pkg-config watcher 1'

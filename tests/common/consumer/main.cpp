@@ -15,6 +15,13 @@
 #include <QLabel>
 #include <QTextStream>
 
+#ifdef ZUNT_DESIGNER_DIR
+#include <QFile>
+#include <QUiLoader>
+
+#include <memory>
+#endif
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -44,5 +51,17 @@ int main(int argc, char **argv)
 
     out << "watcher " << (zunt::DrevaGsettings::getInstance() != nullptr) << '\n';
     out << "points " << zunt::scaledFontPointSize(14.0) << '\n';
+
+#ifdef ZUNT_DESIGNER_DIR
+    // The installed plugin's label is this program's ZuntLabel only when both
+    // load the one shared library.
+    QUiLoader loader;
+    loader.clearPluginPaths();
+    loader.addPluginPath(QStringLiteral(ZUNT_DESIGNER_DIR));
+    QFile oneLabel(QStringLiteral(ZUNT_ONE_LABEL_FORM));
+    std::unique_ptr<QWidget> loaded(oneLabel.open(QIODevice::ReadOnly) ? loader.load(&oneLabel) : nullptr);
+    auto *loadedLabel = loaded ? qobject_cast<zunt::ZuntLabel *>(loaded->findChild<QWidget *>(QStringLiteral("label"))) : nullptr;
+    out << "loaded " << (loadedLabel ? loadedLabel->text() : QStringLiteral("none")) << '\n';
+#endif
     return 0;
 }

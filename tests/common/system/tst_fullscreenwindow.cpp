@@ -4,8 +4,8 @@
 // What the real xprop cannot be made to do: hang, flood, print odd client
 // lists. A stand-in "xprop" script first on PATH plays those parts.
 
-#include <fullscreenwindow.h>
-#include <fullscreenwindow_p.h>
+#include <zunt/fullscreenwindow.h>
+#include <system/fullscreenwindow_p.h>
 
 #include <logcapture.h>
 

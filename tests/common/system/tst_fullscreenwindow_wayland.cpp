@@ -4,7 +4,7 @@
 // Full-screen detection in a native Wayland session
 // (support/with-wayland-session.sh), which has no X server.
 
-#include <fullscreenwindow.h>
+#include <zunt/fullscreenwindow.h>
 #include <logcapture.h>
 #include <waylandfixture.h>
 

@@ -4,7 +4,7 @@
 // Full-screen detection against the real xprop, on a private X server with
 // openbox managing real Qt windows.
 
-#include <fullscreenwindow.h>
+#include <zunt/fullscreenwindow.h>
 #include <logcapture.h>
 #include <xtools.h>
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
 // SPDX-License-Identifier: MIT
 
-#include <networkcontrolwhitelist_p.h>
+#include <system/networkcontrolwhitelist_p.h>
 
 #include <logcapture.h>
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
 // SPDX-License-Identifier: MIT
 
-#include <systemversion_p.h>
+#include <system/systemversion_p.h>
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
 // SPDX-License-Identifier: MIT
 
-#include <radiuswidget.h>
+#include <zunt/radiuswidget.h>
 
 #include <QApplication>
 #include <QImage>

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include <qtcompat.h>
-#include <scorewidget.h>
+#include <zunt/scorewidget.h>
 
 #include <QLabel>
 #include <QMouseEvent>

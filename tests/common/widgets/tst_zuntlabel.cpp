@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
 // SPDX-License-Identifier: MIT
 
-#include <drevagsettings.h>
-#include <zuntlabel.h>
+#include <zunt/drevagsettings.h>
+#include <zunt/zuntlabel.h>
 
 #include <QApplication>
 #include <QGSettings>

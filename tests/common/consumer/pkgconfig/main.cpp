@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 UBEX Tool Maintainers <ubex-tool@maintainers.invalid>
 // SPDX-License-Identifier: MIT
 
-// Built with nothing but what `pkg-config --cflags --libs --static` says.
+// Built with nothing but what `pkg-config --cflags --libs` says (with
+// --static for a static build).
 #include <zunt/zunt.h>
 
 #include <QApplication>
@@ -19,7 +20,8 @@ int main(int argc, char **argv)
     label.setFirstNumberColor(QColor(255, 0, 0));
     label.setText(QStringLiteral("1 2"));
     out << "pkg-config label " << label.findChild<QLabel *>()->text() << '\n';
-    // The settings backend from Requires.private reaches the link.
+    // The settings backend works: inside the shared library, or from
+    // Requires.private at the link of a static one.
     out << "pkg-config watcher " << zunt::DrevaGsettings::getInstance()->getFontSize().toString().isEmpty() << '\n';
     return 0;
 }
