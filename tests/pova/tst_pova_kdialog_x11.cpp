@@ -20,6 +20,9 @@
 
 #include <presscounter.h>
 
+#include <xcb/xcb.h>
+
+
 using namespace xtools;
 
 class KDialogX11Test : public QObject
@@ -36,6 +39,7 @@ private Q_SLOTS:
     void windowTypeReachesWindowManager();
     void draggingTitleBarMovesWindow_data();
     void draggingTitleBarMovesWindow();
+    void pressTellsQtWhereTheServerHasTheWindow();
     void messageBoxOpensCentredOverWindow();
 
 private:
@@ -275,6 +279,46 @@ void KDialogX11Test::draggingTitleBarMovesWindow()
     QTRY_VERIFY(dialog.maximumButton()->underMouse());
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
     QTRY_VERIFY(dialog.isMaximized());
+}
+
+// Where Qt's idea of the window's place is stale, as right after openbox
+// moved the frame it had just made at (0,0) without a synthetic
+// ConfigureNotify, a press on the title bar has the toolkit tell Qt the
+// X server's place, and the window keeps its size. Qt is misled here on
+// purpose, by such a ConfigureNotify from another client, so that every
+// window manager shows it.
+void KDialogX11Test::pressTellsQtWhereTheServerHasTheWindow()
+{
+    pova::KDialog dialog;
+    dialog.move(200, 150);
+    QVERIFY(showManaged(dialog));
+    PressCounter watcher;
+    dialog.titleBar()->installEventFilter(&watcher);
+    const quint64 window = dialog.winId();
+    const QPoint place = windowPosition(window);
+    const QSize size = windowSize(window);
+    QVERIFY(size.isValid());
+    QTRY_COMPARE(dialog.geometry(), QRect(place, size));
+
+    xcb_connection_t *other = xcb_connect(nullptr, nullptr);
+    QVERIFY(!xcb_connection_has_error(other));
+    auto disconnect = qScopeGuard([&] { xcb_disconnect(other); });
+    xcb_configure_notify_event_t wrong{};
+    wrong.response_type = XCB_CONFIGURE_NOTIFY;
+    wrong.event = xcb_window_t(window);
+    wrong.window = xcb_window_t(window);
+    wrong.width = quint16(size.width());
+    wrong.height = quint16(size.height());
+    xcb_send_event(other, 0, xcb_window_t(window), XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char *>(&wrong));
+    QVERIFY(xcb_flush(other) > 0);
+    QTRY_COMPARE(dialog.geometry().topLeft(), QPoint(0, 0));
+
+    pointerTo(place + dialog.titleBar()->mapTo(&dialog, QPoint(dialog.titleBar()->width() / 2, 12)));
+    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    QTRY_COMPARE(watcher.presses, 1);
+    QTRY_COMPARE(dialog.geometry(), QRect(place, size));
+    QCOMPARE(windowPosition(window), place);
 }
 
 // The "切换失败" box of a window that was just shown opens centred over that
