@@ -247,9 +247,8 @@ build_previous() {
     # configuration: the previous one fails with Doxygen 1.17, which drops
     # the tag files of a run that writes a Qt help project (and says so).
     # The upgrade crosses the packages and their files, not the way their
-    # pages were made, nor their code's optimisation: built without it, they
-    # compile in about two thirds of the time.
-    DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }noopt" "$top/support/build-package.sh" --suite "$suite" --profiles nocheck --no-checks --no-debug-symbols \
+    # pages were made.
+    "$top/support/build-package.sh" --suite "$suite" --profiles nocheck --no-checks --no-debug-symbols \
         --ref "$ref" --version "$old_version" \
         --take docs/CMakeLists.txt --take docs/Doxyfile.in --take docs/Doxyfile-qhp.in "$out/previous"
     # An apt repository of them, for piuparts to install from.
