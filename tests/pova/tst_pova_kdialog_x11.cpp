@@ -136,14 +136,7 @@ namespace {
 // The atoms a property lists, by name as xprop prints them.
 QStringList propertyItems(quint64 window, const QString &property)
 {
-    const QString output = runTool(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), property});
-    const int equals = output.indexOf(QLatin1Char('='));
-    if (equals < 0)
-        return {};
-    QStringList items = output.mid(equals + 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
-    for (QString &item : items)
-        item = item.trimmed();
-    return items;
+    return listedItems(runTool(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), property}));
 }
 
 // The window type a window manager goes by: the first of the standard ones,

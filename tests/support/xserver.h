@@ -9,6 +9,7 @@
 // display number and says which; it ends with the object.
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QTest>
@@ -72,6 +73,20 @@ private:
     QString m_display;
     QByteArray m_error;
 };
+
+/**
+ * An X display that no server holds, ":N": neither its socket nor its lock
+ * is there (a server makes both). Empty when every number tried is taken.
+ */
+inline QString unheldDisplay()
+{
+    for (int n = 4711; n < 5711; ++n) {
+        if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))
+            && !QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+            return QStringLiteral(":%1").arg(n);
+    }
+    return QString();
+}
 
 } // namespace testsupport
 

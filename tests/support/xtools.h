@@ -47,6 +47,18 @@ inline QList<quint64> windowIds(const QString &xpropOutput)
     return ids;
 }
 
+/** The items of a list property as xprop prints it ("NAME(TYPE) = a, b"); none where it is not set. */
+inline QStringList listedItems(const QString &xpropOutput)
+{
+    const int equals = xpropOutput.indexOf(QLatin1Char('='));
+    if (equals < 0)
+        return {};
+    QStringList items = xpropOutput.mid(equals + 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (QString &item : items)
+        item = item.trimmed();
+    return items;
+}
+
 /** The root window's _NET_ACTIVE_WINDOW, 0 when there is none. */
 inline quint64 activeWindow()
 {
@@ -57,15 +69,8 @@ inline quint64 activeWindow()
 /** The hints the window manager says it supports (_NET_SUPPORTED), by name. */
 inline QStringList supportedHints()
 {
-    const QString output =
-        runTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTED")});
-    const int equals = output.indexOf(QLatin1Char('='));
-    if (equals < 0)
-        return {};
-    QStringList atoms = output.mid(equals + 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
-    for (QString &atom : atoms)
-        atom = atom.trimmed();
-    return atoms;
+    return listedItems(
+        runTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTED")}));
 }
 
 /**
@@ -171,15 +176,8 @@ inline quint64 waitForWindowOfProcess(qint64 pid, int timeoutMs = 10000)
 /** The atoms in a window's _NET_WM_STATE. */
 inline QStringList netWmState(quint64 window)
 {
-    const QString output = runTool(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window),
-                                                             QStringLiteral("_NET_WM_STATE")});
-    const int equals = output.indexOf(QLatin1Char('='));
-    if (equals < 0)
-        return {};
-    QStringList atoms = output.mid(equals + 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
-    for (QString &atom : atoms)
-        atom = atom.trimmed();
-    return atoms;
+    return listedItems(runTool(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window),
+                                                         QStringLiteral("_NET_WM_STATE")}));
 }
 
 inline QString missingTool(const QStringList &programs)

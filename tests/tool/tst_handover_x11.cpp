@@ -37,18 +37,6 @@ int xClients()
     return clients;
 }
 
-// An X display that no server holds: neither its socket nor its lock is
-// there (a server makes both).
-QString unheldDisplay()
-{
-    for (int n = 4711; n < 5711; ++n) {
-        if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))
-            && !QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-            return QStringLiteral(":%1").arg(n);
-    }
-    return QString();
-}
-
 QString windowProperty(quint64 window, const char *name)
 {
     return runTool(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), QLatin1String(name)});
@@ -272,7 +260,7 @@ void HandOverX11Test::displayOptionIsQtsToOpen()
 
     const QString named = qEnvironmentVariable("DISPLAY");
     QVERIFY2(!named.isEmpty(), "needs the suite's X session");
-    const QString unheld = unheldDisplay();
+    const QString unheld = testsupport::unheldDisplay();
     QVERIFY(!unheld.isEmpty());
     testsupport::RuntimeDir runtime;
     QVERIFY(runtime.isValid());

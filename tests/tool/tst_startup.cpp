@@ -4,6 +4,7 @@
 #include "toolprocess.h"
 
 #include <localpeer.h>
+#include <xserver.h>
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -36,18 +37,6 @@ private Q_SLOTS:
 };
 
 namespace {
-
-// An X display that no server holds: neither its socket nor its lock is
-// there (a server makes both).
-QString unheldDisplay()
-{
-    for (int n = 4711; n < 5711; ++n) {
-        if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))
-            && !QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-            return QStringLiteral(":%1").arg(n);
-    }
-    return QString();
-}
 
 // A socket file at @p path that nobody listens on, as a compositor that
 // died leaves behind.
@@ -356,7 +345,7 @@ void StartupTest::noDisplayToOpen()
 
     testsupport::RuntimeDir runtime;
     QVERIFY(runtime.isValid());
-    const QString display = unheldDisplay();
+    const QString display = testsupport::unheldDisplay();
     QVERIFY(!display.isEmpty());
     if (deadSocket) {
         const QString name = wayland.isEmpty() ? QStringLiteral("wayland-0") : wayland;
@@ -413,7 +402,7 @@ void StartupTest::waylandPathTooLongForItsClients()
 {
     testsupport::RuntimeDir runtime;
     QVERIFY(runtime.isValid());
-    const QString display = unheldDisplay();
+    const QString display = testsupport::unheldDisplay();
     QVERIFY(!display.isEmpty());
     const QByteArray dir = QFile::encodeName(runtime.qPath()) + '/';
     const int room = int(sizeof(sockaddr_un::sun_path)) - dir.size();
