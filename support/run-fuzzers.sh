@@ -17,8 +17,12 @@ seconds=${1:-60}
 case $seconds in '' | *[!0-9]*) usage_error "SECONDS-PER-TARGET is a whole number, not $seconds" ;; esac
 build=${FUZZ_BUILD_DIR:-$top/build-fuzz}
 "$top/support/install-deps.sh"
+# The library static: clang links its sanitizers' runtime into programs
+# alone, and the shared library, which may leave no symbol undefined
+# (--no-undefined), cannot be linked with their instrumentation. The
+# fuzzers reach into the library's inside, which they link whole either way.
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DBUILD_TESTING=OFF -DUBEX_FUZZ=ON \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    -DBUILD_SHARED_LIBS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 # The fuzzers alone, and what they link: the rest is built and tested elsewhere.
 mapfile -t targets < <(sed -n 's/^ubex_add_fuzzer(\(fuzz_[a-z0-9_]*\) .*/\1/p' "$top/tests/fuzz/CMakeLists.txt")
 [ ${#targets[@]} -gt 0 ] || fail "no fuzzer in tests/fuzz/CMakeLists.txt"
