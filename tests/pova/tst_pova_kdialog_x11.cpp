@@ -267,9 +267,13 @@ void KDialogX11Test::draggingTitleBarMovesWindow()
         + dialog.maximumButton()->mapTo(&dialog, dialog.maximumButton()->rect().center());
     // The window manager gives the pointer back once it has ended its move,
     // a moment after the release: until the button sees the pointer come, a
-    // click would still be the window manager's.
-    pointerTo(maximise);
-    QTRY_VERIFY(dialog.maximumButton()->underMouse());
+    // click would still be the window manager's. A pointer that came during
+    // the window manager's hold is seen only as it stirs after it.
+    QVERIFY(QTest::qWaitFor([&] {
+        pointerTo(maximise + QPoint(1, 0));
+        pointerTo(maximise);
+        return QTest::qWaitFor([&] { return dialog.maximumButton()->underMouse(); }, 200);
+    }));
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
     QTRY_VERIFY(dialog.isMaximized());
 }
